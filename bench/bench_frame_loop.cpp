@@ -1,0 +1,37 @@
+// Frame loop cost: 10,000 objects, each with one component whose frame step
+// does a little work. Items per second are component calls.
+#include <benchmark/benchmark.h>
+
+#include "platform/scene.h"
+#include "platform/time.h"
+
+using namespace hollowfen;
+
+namespace {
+
+class Spinner : public Component {
+ public:
+  float angle = 0;
+  void Update() override { angle += 0.5f * Time::deltaTime(); }
+};
+
+class Idle : public Component {};
+
+template <typename C>
+void FrameLoop(benchmark::State& state) {
+  Time::Reset();
+  Time::SetFixedDeltaTime(1000.0f);  // no physics steps: frame hooks only
+  const int count = static_cast<int>(state.range(0));
+  Scene scene("bench");
+  for (int i = 0; i < count; ++i) scene.CreateObject("o")->AddComponent<C>();
+  scene.Step(0.001f);  // runs the Starts
+  for (auto _ : state) scene.Step(0.001f);
+  // Each frame calls Update and LateUpdate once per component.
+  state.SetItemsProcessed(state.iterations() * count * 2);
+  Time::Reset();
+}
+
+}  // namespace
+
+BENCHMARK(FrameLoop<Spinner>)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameLoop<Idle>)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,107 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace hollowfen {
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+class Reader {
+ public:
+  explicit Reader(const std::vector<std::string>& args) : args_(args) {}
+  bool done() const { return i_ >= args_.size(); }
+  const std::string& next() { return args_[i_++]; }
+  bool value(const std::string& flag, std::string& out, std::string& error) {
+    if (done()) {
+      error = flag + " needs a value";
+      return false;
+    }
+    out = next();
+    return true;
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  size_t i_ = 0;
+};
+
+bool PositiveFinite(double v) { return std::isfinite(v) && v > 0; }
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  Reader in(args);
+  std::string v;
+  auto fail = [&](std::string message) {
+    r.error = std::move(message);
+    return r;
+  };
+  while (!in.done()) {
+    const std::string flag = in.next();
+    if (flag == "--help" || flag == "-h") {
+      o.help = true;
+    } else if (flag == "--headless") {
+      o.headless = true;
+    } else if (flag == "--save-at-end") {
+      o.save_at_end = true;
+    } else if (flag == "--scene" || flag == "--data-dir" || flag == "--input" || flag == "--content") {
+      if (!in.value(flag, v, r.error)) return r;
+      if (v.empty()) return fail(flag + " needs a non-empty value");
+      if (flag == "--scene") o.scene = v;
+      else if (flag == "--data-dir") o.data_dir = v;
+      else if (flag == "--input") o.input_file = v;
+      else o.content_dir = v;
+    } else if (flag == "--seconds" || flag == "--dt") {
+      if (!in.value(flag, v, r.error)) return r;
+      double d = 0;
+      if (!ParseNumber(v, d) || !PositiveFinite(d)) return fail(flag + ": expected a positive number, got \"" + v + "\"");
+      if (flag == "--seconds") o.seconds = d;
+      else o.dt = d;
+    } else if (flag == "--frames") {
+      if (!in.value(flag, v, r.error)) return r;
+      long n = 0;
+      if (!ParseNumber(v, n) || n < 0) return fail("--frames: expected a whole number >= 0, got \"" + v + "\"");
+      o.frames = n;
+    } else if (flag == "--screen") {
+      std::string w, h;
+      if (!in.value(flag, w, r.error) || !in.value(flag, h, r.error)) return r;
+      if (!ParseNumber(w, o.screen_width) || !ParseNumber(h, o.screen_height) || o.screen_width <= 0 ||
+          o.screen_height <= 0)
+        return fail("--screen: expected two positive whole numbers (width height), got \"" + w + " " + h + "\"");
+    } else {
+      return fail("unknown flag \"" + flag + "\" (see --help)");
+    }
+  }
+  if (o.seconds && o.frames) return fail("--seconds and --frames cannot be used together");
+  return r;
+}
+
+std::string HelpText() {
+  return R"(Usage: hollowfen [flags]
+
+Plays the default content. Flags:
+  --headless            run without a window (same rules, fixed time step)
+  --scene NAME          scene to start in (default: the default scene)
+  --seconds S           run for S seconds of game frames, then exit
+  --frames N            run N frames, then exit
+  --dt D                seconds per frame (default 0.0166667)
+  --data-dir DIR        folder for save files, settings and the log
+  --content DIR         content folder (default: the shipped content)
+  --input FILE          play a script of timed input events (JSON)
+  --screen W H          screen size in pixels for input and cameras (default 1280 720)
+  --save-at-end         save the game before exiting
+  --help                show this text
+)";
+}
+
+}  // namespace hollowfen

@@ -1,0 +1,32 @@
+#pragma once
+// The executable's flags. Unknown flags and bad values are reported in one line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hollowfen {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  std::string scene;           // "" = the default scene
+  std::optional<double> seconds;
+  std::optional<long> frames;
+  double dt = 1.0 / 60.0;
+  std::string data_dir;
+  std::string content_dir;
+  std::string input_file;
+  int screen_width = 1280;
+  int screen_height = 720;
+  bool save_at_end = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty on success
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace hollowfen

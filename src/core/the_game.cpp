@@ -1,0 +1,136 @@
+#include "core/the_game.h"
+
+#include "data/game_data.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "save/player_data.h"
+
+namespace hollowfen {
+
+HF_REGISTER_COMPONENT(TheGame, -900, HF_FIELD(ui_canvas), HF_FIELD(ui_canvas_mobile), HF_FIELD(audio_manager),
+                      HF_FIELD(action_selector), HF_FIELD(paused), HF_FIELD(paused_by_player),
+                      HF_FIELD(death_timer), HF_FIELD(speed_multiplier))
+
+TheGame* TheGame::Get() { return _instance; }
+
+GameLinks& TheGame::Links() {
+  static GameLinks links;
+  return links;
+}
+
+void TheGame::Awake() {
+  _instance = this;
+  PlayerData::LoadLast();
+  EnsureManager("TheUI", ui_canvas_mobile);
+  EnsureManager("TheAudio", audio_manager);
+  EnsureManager("ActionSelector", action_selector);
+}
+
+// Creates the template when the scene has no component of that manager type.
+// A manager type that does not exist in this build counts as absent.
+void TheGame::EnsureManager(const char* type_name, const Template* tmpl) {
+  if (!tmpl) return;
+  if (const TypeInfo* type = TypeRegistry::Find(type_name)) {
+    for (GameObject* root : scene().roots()) {
+      bool found = false;
+      for (Component* c : root->GetComponentsInChildren<Component>(true))
+        if (c->Type().IsA(*type)) { found = true; break; }
+      if (found) return;
+    }
+  }
+  scene().Instantiate(*tmpl);
+}
+
+void TheGame::Start() {
+  PlayerData* record = PlayerData::Get();
+  if (!record) return;
+  // Placing the player and re-creating saved objects come with their subsystems.
+  record->current_scene = scene().name();
+  scene().CreateObject("SaveFileSpawns");
+}
+
+void TheGame::OnDestroy() {
+  if (_instance == this) _instance = nullptr;
+}
+
+bool TheGame::IsNight() const {
+  PlayerData* record = PlayerData::Get();
+  if (!record) return false;
+  return record->day_time >= 18.0f || record->day_time < 6.0f;
+}
+
+float TheGame::GetGameTimeSpeed() const {
+  GameData* data = GameData::Get();
+  float mult = data ? data->game_time_mult : 24.0f;
+  return speed_multiplier * mult;
+}
+
+void TheGame::Save() {
+  PlayerData* record = PlayerData::Get();
+  if (!record) return;
+  record->current_scene = scene().name();
+  auto& links = Links();
+  record->current_pos = Vector3Data(links.player_position ? links.player_position() : glm::vec3(0.0f));
+  record->current_entry_index = -1;
+  record->Save();
+}
+
+void TheGame::Pause() {
+  paused = true;
+  paused_by_player = true;
+  onPause.Invoke(true);
+}
+
+void TheGame::Unpause() {
+  paused = false;
+  paused_by_player = false;
+  onPause.Invoke(false);
+}
+
+void TheGame::PauseScripts() {
+  paused = true;
+  paused_by_player = false;
+}
+
+void TheGame::UnpauseScripts() {
+  paused = false;
+  paused_by_player = false;
+}
+
+void TheGame::Update() {
+  if (paused) return;
+  const float dt = Time::deltaTime();
+  auto& links = Links();
+  if (links.is_player_dead && links.is_player_dead()) {
+    death_timer += dt;
+    if (death_timer > 2.0f) {
+      // The rest of this frame still runs; from the next one the world stops.
+      SetEnabled(false);
+      if (links.show_game_over) links.show_game_over();
+    }
+  }
+  PlayerData* record = PlayerData::Get();
+  if (record) AdvanceClock(*record, dt);
+  KeepMusicPlaying();
+  UpdateDurability();
+}
+
+void TheGame::AdvanceClock(PlayerData& record, float dt) const {
+  record.day_time += GetGameTimeSpeed() / 3600.0f * dt;
+  if (record.day_time >= 24.0f) {
+    record.day += 1;
+    record.day_time = 0.0f;
+  }
+}
+
+void TheGame::KeepMusicPlaying() {
+  GameData* data = GameData::Get();
+  auto& links = Links();
+  if (!data || data->music_playlist.empty() || !links.is_music_playing || !links.play_music) return;
+  if (links.is_music_playing("music")) return;
+  int index = Random::Range(0, static_cast<int>(data->music_playlist.size()));
+  links.play_music("music", data->music_playlist[static_cast<size_t>(index)], 0.4f, false);
+}
+
+}  // namespace hollowfen

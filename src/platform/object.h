@@ -1,0 +1,34 @@
+#pragma once
+// Base of everything a weak handle (Ref) can point at: scene objects and
+// components. Each live object owns one slot of a generational handle table;
+// removing the object bumps the slot's generation, so old handles read as none.
+#include <cstdint>
+
+namespace hollowfen {
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  uint32_t handle_index() const { return handle_index_; }
+  uint32_t handle_generation() const { return handle_generation_; }
+  // False once the object has been removed (handles to it read as none).
+  bool IsAlive() const { return handle_generation_ != 0; }
+
+  // Looks up a live object by handle; null when it has been removed.
+  static Object* Lookup(uint32_t index, uint32_t generation);
+
+ protected:
+  friend class Scene;
+  // Makes every handle to this object read as none. Idempotent.
+  void ReleaseHandle();
+
+ private:
+  uint32_t handle_index_ = 0;
+  uint32_t handle_generation_ = 0;
+};
+
+}  // namespace hollowfen

@@ -1,0 +1,188 @@
+#include "platform/transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/game_object.h"
+#include "platform/scene.h"
+
+namespace hollowfen {
+
+namespace {
+glm::quat LookRotationOf(const glm::vec3& forward, const glm::vec3& up) {
+  glm::vec3 f = glm::normalize(forward);
+  glm::vec3 r = glm::cross(up, f);
+  if (glm::dot(r, r) < 1e-12f) {
+    // Looking straight along up: pick any right vector.
+    r = glm::cross(glm::vec3(1, 0, 0), f);
+    if (glm::dot(r, r) < 1e-12f) r = glm::cross(glm::vec3(0, 0, 1), f);
+  }
+  r = glm::normalize(r);
+  glm::vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);  // columns: x, y, z axes
+  return glm::normalize(glm::quat_cast(m));
+}
+}  // namespace
+
+Transform* Transform::Find(const std::string& path) const {
+  const Transform* cur = this;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!part.empty() && part != ".") {
+      const Transform* next = nullptr;
+      for (Transform* c : cur->children_)
+        if (c->gameObject().name == part && !c->gameObject().IsDestroyed()) { next = c; break; }
+      if (!next) return nullptr;
+      cur = next;
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+void Transform::MarkDirty() {
+  ++change_count_;
+  if (dirty_) {
+    // Children of a dirty transform are dirty already, but their counters must move.
+    for (Transform* c : children_) c->MarkDirty();
+    return;
+  }
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) { local_position_ = p; MarkDirty(); }
+void Transform::SetLocalRotation(const glm::quat& q) { local_rotation_ = q; MarkDirty(); }
+void Transform::SetLocalScale(const glm::vec3& s) { local_scale_ = s; MarkDirty(); }
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+  if (dirty_) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+                      glm::scale(glm::mat4(1.0f), local_scale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    dirty_ = false;
+  }
+  return world_;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const {
+  if (!parent_) return local_position_;
+  return glm::vec3(localToWorldMatrix()[3]);
+}
+
+glm::quat Transform::rotation() const {
+  glm::quat q = local_rotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) q = t->local_rotation_ * q;
+  return q;
+}
+
+glm::vec3 Transform::lossyScale() const {
+  glm::vec3 s = local_scale_;
+  for (const Transform* t = parent_; t; t = t->parent_) s *= t->local_scale_;
+  return s;
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+  if (!parent_) { SetLocalPosition(p); return; }
+  SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.0f)));
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+  if (!parent_) { SetLocalRotation(q); return; }
+  SetLocalRotation(glm::inverse(parent_->rotation()) * q);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  SetRotation(q);
+  SetPosition(p);
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+  return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+
+void Transform::Rotate(const glm::vec3& euler_degrees) {
+  glm::vec3 r = glm::radians(euler_degrees);
+  glm::quat q = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  SetLocalRotation(local_rotation_ * q);
+}
+
+void Transform::LookAt(const glm::vec3& world_target, const glm::vec3& up) {
+  glm::vec3 dir = world_target - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  SetRotation(LookRotationOf(dir, up));
+}
+
+void Transform::SetParent(Transform* parent, bool world_position_stays) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+  glm::vec3 wp = position();
+  glm::quat wr = rotation();
+  glm::vec3 ws = lossyScale();
+  Scene& scene = owner_->scene();
+  if (parent_) {
+    std::erase(parent_->children_, this);
+  } else {
+    scene.RemoveRoot(owner_);
+  }
+  parent_ = parent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+  } else {
+    scene.AddRoot(owner_);
+  }
+  if (world_position_stays) {
+    glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+    local_scale_ = ws / ps;
+    SetRotation(wr);
+    SetPosition(wp);
+  }
+  MarkDirty();
+  owner_->RefreshActiveInHierarchy();
+}
+
+void Transform::SetSiblingIndex(int index) {
+  std::vector<Transform*>* list = parent_ ? &parent_->children_ : nullptr;
+  if (!list) return;
+  auto it = std::find(list->begin(), list->end(), this);
+  if (it == list->end()) return;
+  list->erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list->size()));
+  list->insert(list->begin() + index, this);
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+}  // namespace hollowfen

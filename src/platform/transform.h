@@ -1,0 +1,79 @@
+#pragma once
+// Position, rotation and scale of a scene object, relative to its parent.
+// World values are derived and cached; changing a local value marks the subtree.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace hollowfen {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
+  Transform* Find(const std::string& path) const;  // "A/B" among descendants; null if none
+  bool IsChildOf(const Transform* other) const;    // true for itself too
+  Transform* root();
+
+  // Local values.
+  const glm::vec3& localPosition() const { return local_position_; }
+  const glm::quat& localRotation() const { return local_rotation_; }
+  const glm::vec3& localScale() const { return local_scale_; }
+  void SetLocalPosition(const glm::vec3& p);
+  void SetLocalRotation(const glm::quat& q);
+  void SetLocalScale(const glm::vec3& s);
+
+  // World values.
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossyScale() const;
+  void SetPosition(const glm::vec3& p);
+  void SetRotation(const glm::quat& q);
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+  const glm::mat4& localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const;
+
+  glm::vec3 forward() const;  // rotation * (0, 0, 1)
+  glm::vec3 right() const;    // rotation * (1, 0, 0)
+  glm::vec3 up() const;       // rotation * (0, 1, 0)
+  glm::vec3 TransformPoint(const glm::vec3& p) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+  glm::vec3 TransformDirection(const glm::vec3& d) const;
+  glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
+  void Translate(const glm::vec3& world_delta) { SetPosition(position() + world_delta); }
+  void Rotate(const glm::vec3& euler_degrees);  // in local space
+  void LookAt(const glm::vec3& world_target, const glm::vec3& up = {0, 1, 0});
+
+  // Re-parents; keeps the world pose when asked. Null makes it a root.
+  void SetParent(Transform* parent, bool world_position_stays = true);
+  void SetSiblingIndex(int index);
+  int GetSiblingIndex() const;
+
+  // Bumped whenever the world pose of this transform may have changed (physics
+  // pushes moved statics and kinematics by comparing it).
+  uint32_t change_count() const { return change_count_; }
+
+ private:
+  friend class Scene;
+  void MarkDirty();
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  glm::vec3 local_position_{0.0f};
+  glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 local_scale_{1.0f};
+  mutable glm::mat4 world_{1.0f};
+  mutable bool dirty_ = true;
+  uint32_t change_count_ = 0;
+};
+
+}  // namespace hollowfen
