@@ -20,7 +20,7 @@ namespace hollowfen {
 namespace {
 
 std::filesystem::path ContentRoot(const Options& o) {
-  return o.content_dir.empty() ? std::filesystem::path(HOLLOWFEN_DEFAULT_CONTENT) : o.content_dir;
+  return o.content_dir.empty() ? std::filesystem::path(HOLLOWFEN_DEFAULT_CONTENT) : std::filesystem::path(o.content_dir);
 }
 
 long FrameCount(const Options& o) {

@@ -80,14 +80,24 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 
 // Plain components and the asset root: named, field-less, not creatable.
 const TypeInfo& Component::StaticType() {
-  static const TypeInfo info{.name = "Component", .category = TypeCategory::Component};
+  static const TypeInfo info = [] {
+    TypeInfo t;
+    t.name = "Component";
+    t.category = TypeCategory::Component;
+    return t;
+  }();
   return info;
 }
 
 namespace reflect_detail {
 
 const TypeInfo& AssetRootType() {
-  static const TypeInfo info{.name = "Asset", .category = TypeCategory::Asset};
+  static const TypeInfo info = [] {
+    TypeInfo t;
+    t.name = "Asset";
+    t.category = TypeCategory::Asset;
+    return t;
+  }();
   return info;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "platform/scene_desc.h"
 
 namespace hollowfen {
 
@@ -50,6 +51,7 @@ class Scene {
   static Scene* Current();
 
   const std::string& name() const { return name_; }
+  SceneSettings settings;  // navigation agent and world settings of the scene
 
   // ---- Objects ----
   GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);

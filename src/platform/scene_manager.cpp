@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/asset_database.h"
+#include "platform/render/light.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene.h"
 #include "platform/scene_desc.h"
@@ -23,15 +24,32 @@ bool& InFrame() {
   return in_frame;
 }
 
+// The scene's sun and ambient light, before its own objects wake.
+void ApplyLighting(Scene& scene, const LightingDesc& lighting) {
+  RenderSettings::Reset();
+  RenderSettings::ambient_intensity = lighting.ambient_intensity;
+  RenderSettings::ambient_color = lighting.ambient_color;
+  RenderSettings::fog = lighting.fog_density > 0;
+  RenderSettings::fog_color = lighting.fog_color;
+  RenderSettings::fog_density = lighting.fog_density;
+  GameObject* sun = scene.CreateObject("Sun");
+  sun->transform().SetRotation(lighting.light_rotation);
+  Light* light = sun->AddComponent<Light>();
+  light->color = lighting.light_color;
+  light->intensity = lighting.light_intensity;
+  light->shadow_strength = lighting.shadow_strength;
+  RenderSettings::sun = light;
+}
+
 void Switch(const std::string& name) {
   const SceneDesc* desc = AssetDatabase::Get().FindScene(name);
   if (!desc) return;
   Running().reset();  // the old scene's objects go first
   auto scene = std::make_unique<Scene>(name);
   scene->settings = desc->settings;
-  ApplyLighting(desc->lighting);
   Scene* raw = scene.get();
   Running() = std::move(scene);
+  ApplyLighting(*raw, desc->lighting);
   raw->Build(desc->objects);
 }
 }  // namespace

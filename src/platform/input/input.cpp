@@ -1,0 +1,238 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_map>
+
+#include "platform/input/key_names.h"
+
+namespace hollowfen {
+
+namespace {
+
+constexpr int kButtons = 3;
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+
+struct Flags {
+  bool held = false;
+  bool down = false;  // went down this frame
+  bool up = false;    // went up this frame
+};
+
+struct Finger {
+  ::hollowfen::Touch touch;
+  bool lifted = false;  // up arrived in the frame it began: shows Ended next frame
+};
+
+struct State {
+  std::unordered_map<std::string, Flags> keys;
+  std::array<Flags, kButtons> buttons{};
+  glm::vec2 pointer{kDefaultWidth * 0.5f, kDefaultHeight * 0.5f};
+  glm::vec2 pointer_delta{0.0f};
+  glm::vec2 scroll{0.0f};
+  std::vector<Finger> fingers;
+  std::vector<::hollowfen::Touch> touches;  // view of fingers for readers
+  int pointer_finger = -1;                  // the finger working the pointer
+  int width = kDefaultWidth;
+  int height = kDefaultHeight;
+  CursorLockMode lock = CursorLockMode::None;
+  bool cursor_visible = true;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+void Press(Flags& f, bool down) {
+  if (down == f.held) return;  // repeats and stray releases change nothing
+  f.held = down;
+  (down ? f.down : f.up) = true;
+}
+
+void NewFrame(Flags& f) { f.down = f.up = false; }
+
+const Flags* Key(std::string_view name) {
+  auto& keys = S().keys;
+  auto it = keys.find(KeyNames::Normalize(name));
+  return it == keys.end() ? nullptr : &it->second;
+}
+
+const Flags* ButtonFlags(int button) {
+  if (button < 0 || button >= kButtons) return nullptr;
+  return &S().buttons[static_cast<size_t>(button)];
+}
+
+Finger* FindFinger(int id) {
+  auto& f = S().fingers;
+  auto it = std::find_if(f.begin(), f.end(), [id](const Finger& x) { return x.touch.fingerId == id; });
+  return it == f.end() ? nullptr : &*it;
+}
+
+void RefreshTouches() {
+  auto& s = S();
+  s.touches.clear();
+  for (const Finger& f : s.fingers) s.touches.push_back(f.touch);
+}
+
+void TouchDown(int id, const glm::vec2& pos) {
+  auto& s = S();
+  Finger* f = FindFinger(id);
+  if (!f) f = &s.fingers.emplace_back();
+  *f = Finger{{id, TouchPhase::Began, pos, glm::vec2(0.0f)}, false};
+  if (Input::simulateMouseWithTouches && s.pointer_finger < 0) {
+    s.pointer_finger = id;
+    Input::PointerMove(pos.x, pos.y);
+    Input::Button(0, true);
+  }
+}
+
+void TouchMove(int id, const glm::vec2& pos) {
+  Finger* f = FindFinger(id);
+  if (!f || f->lifted || f->touch.phase == TouchPhase::Ended) return;
+  f->touch.deltaPosition += pos - f->touch.position;
+  f->touch.position = pos;
+  if (f->touch.phase != TouchPhase::Began) f->touch.phase = TouchPhase::Moved;
+  if (S().pointer_finger == id) Input::PointerMove(pos.x, pos.y);
+}
+
+void TouchUp(int id, const glm::vec2& pos) {
+  Finger* f = FindFinger(id);
+  if (!f || f->lifted || f->touch.phase == TouchPhase::Ended) return;
+  TouchMove(id, pos);
+  // Keep a same-frame tap visible as Began for this frame.
+  if (f->touch.phase == TouchPhase::Began) f->lifted = true;
+  else f->touch.phase = TouchPhase::Ended;
+  if (S().pointer_finger == id) {
+    Input::Button(0, false);
+    S().pointer_finger = -1;
+  }
+}
+
+}  // namespace
+
+bool Input::GetKey(std::string_view name) {
+  const Flags* f = Key(name);
+  return f && f->held;
+}
+bool Input::GetKeyDown(std::string_view name) {
+  const Flags* f = Key(name);
+  return f && f->down;
+}
+bool Input::GetKeyUp(std::string_view name) {
+  const Flags* f = Key(name);
+  return f && f->up;
+}
+
+bool Input::anyKey() {
+  auto& s = S();
+  auto held = [](const auto& kv) { return kv.second.held; };
+  return std::any_of(s.keys.begin(), s.keys.end(), held) ||
+         std::any_of(s.buttons.begin(), s.buttons.end(), [](const Flags& f) { return f.held; });
+}
+
+bool Input::anyKeyDown() {
+  auto& s = S();
+  auto down = [](const auto& kv) { return kv.second.down; };
+  return std::any_of(s.keys.begin(), s.keys.end(), down) ||
+         std::any_of(s.buttons.begin(), s.buttons.end(), [](const Flags& f) { return f.down; });
+}
+
+bool Input::GetMouseButton(int button) {
+  const Flags* f = ButtonFlags(button);
+  return f && f->held;
+}
+bool Input::GetMouseButtonDown(int button) {
+  const Flags* f = ButtonFlags(button);
+  return f && f->down;
+}
+bool Input::GetMouseButtonUp(int button) {
+  const Flags* f = ButtonFlags(button);
+  return f && f->up;
+}
+
+glm::vec2 Input::mousePosition() { return S().pointer; }
+glm::vec2 Input::mouseDelta() { return S().pointer_delta; }
+glm::vec2 Input::mouseScrollDelta() { return S().scroll; }
+
+float Input::GetAxis(std::string_view name) {
+  const glm::vec2 d = S().pointer_delta * axis_sensitivity;
+  if (name == "Mouse X") return d.x;
+  if (name == "Mouse Y") return -d.y;  // screen y grows downward
+  return 0.0f;
+}
+
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+
+::hollowfen::Touch Input::GetTouch(int index) {
+  const auto& t = S().touches;
+  if (index < 0 || index >= static_cast<int>(t.size())) return {};
+  return t[static_cast<size_t>(index)];
+}
+
+const std::vector<::hollowfen::Touch>& Input::touches() { return S().touches; }
+
+int Input::screenWidth() { return S().width; }
+int Input::screenHeight() { return S().height; }
+void Input::SetScreenSize(int width, int height) {
+  S().width = std::max(1, width);
+  S().height = std::max(1, height);
+}
+
+CursorLockMode Input::cursorLockState() { return S().lock; }
+void Input::SetCursorLockState(CursorLockMode mode) { S().lock = mode; }
+bool Input::cursorVisible() { return S().cursor_visible; }
+void Input::SetCursorVisible(bool visible) { S().cursor_visible = visible; }
+
+void Input::BeginFrame() {
+  auto& s = S();
+  std::erase_if(s.keys, [](const auto& kv) { return !kv.second.held; });
+  for (auto& [name, f] : s.keys) NewFrame(f);
+  for (Flags& f : s.buttons) NewFrame(f);
+  s.pointer_delta = glm::vec2(0.0f);
+  s.scroll = glm::vec2(0.0f);
+  std::erase_if(s.fingers, [](const Finger& f) { return f.touch.phase == TouchPhase::Ended; });
+  for (Finger& f : s.fingers) {
+    f.touch.deltaPosition = glm::vec2(0.0f);
+    f.touch.phase = f.lifted ? TouchPhase::Ended : TouchPhase::Stationary;
+    f.lifted = false;
+  }
+  RefreshTouches();
+}
+
+void Input::KeyEvent(std::string_view name, bool down) { Press(S().keys[KeyNames::Normalize(name)], down); }
+
+void Input::PointerMove(float x, float y) {
+  auto& s = S();
+  s.pointer_delta += glm::vec2(x, y) - s.pointer;
+  s.pointer = {x, y};
+}
+
+void Input::PointerDelta(float dx, float dy) { S().pointer_delta += glm::vec2(dx, dy); }
+
+void Input::Button(int button, bool down) {
+  if (button < 0 || button >= kButtons) return;
+  Press(S().buttons[static_cast<size_t>(button)], down);
+}
+
+void Input::Wheel(float dy) { S().scroll.y += dy; }
+
+void Input::Touch(int id, TouchPhase phase, const glm::vec2& position) {
+  switch (phase) {
+    case TouchPhase::Began: TouchDown(id, position); break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary: TouchMove(id, position); break;
+    case TouchPhase::Ended: TouchUp(id, position); break;
+  }
+  RefreshTouches();
+}
+
+void Input::Reset() {
+  S() = State();
+  simulateMouseWithTouches = true;
+  axis_sensitivity = 0.1f;
+}
+
+}  // namespace hollowfen

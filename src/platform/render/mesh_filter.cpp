@@ -1,0 +1,61 @@
+#include "platform/render/mesh_filter.h"
+
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace hollowfen {
+
+namespace {
+
+using ShapeKey = std::tuple<int, float, float, float, float, float, int>;
+
+Mesh Build(PrimitiveType type, const glm::vec3& size, float radius, float height, int segments) {
+  switch (type) {
+    case PrimitiveType::Box: return Primitives::Box(size);
+    case PrimitiveType::Sphere: return Primitives::Sphere(radius, segments);
+    case PrimitiveType::Cylinder: return Primitives::Cylinder(radius, height, segments);
+    case PrimitiveType::Cone: return Primitives::Cone(radius, height, segments);
+    case PrimitiveType::Capsule: return Primitives::Capsule(radius, height, segments);
+    case PrimitiveType::Plane: return Primitives::Plane({size.x, size.z});
+    case PrimitiveType::None: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+HF_REGISTER_COMPONENT(MeshFilter, 0, HF_FIELD(primitive), HF_FIELD(size), HF_FIELD(radius), HF_FIELD(height),
+                      HF_FIELD(segments))
+
+std::shared_ptr<Mesh> MeshFilter::PrimitiveMesh(PrimitiveType type, const glm::vec3& size, float radius,
+                                                float height, int segments) {
+  if (type == PrimitiveType::None) return nullptr;
+  // Weak entries: a shape nobody shows any more is freed.
+  static std::mutex mutex;
+  static std::map<ShapeKey, std::weak_ptr<Mesh>> cache;
+  const ShapeKey key{static_cast<int>(type), size.x, size.y, size.z, radius, height, segments};
+  std::lock_guard lock(mutex);
+  if (auto it = cache.find(key); it != cache.end())
+    if (auto shared = it->second.lock()) return shared;
+  auto mesh = std::make_shared<Mesh>(Build(type, size, radius, height, segments));
+  cache[key] = mesh;
+  return mesh;
+}
+
+const std::shared_ptr<Mesh>& MeshFilter::mesh() {
+  if (!mesh_ && !from_code_) mesh_ = PrimitiveMesh(primitive, size, radius, height, segments);
+  return mesh_;
+}
+
+void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
+  mesh_ = std::move(mesh);
+  from_code_ = mesh_ != nullptr;
+}
+
+void MeshFilter::Rebuild() {
+  mesh_.reset();
+  from_code_ = false;
+}
+
+}  // namespace hollowfen

@@ -1,0 +1,74 @@
+// The executable, run as a player or a bot would: flags, exit codes, the clock.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+struct ExeRun {
+  int code;
+  std::string out;
+};
+
+ExeRun Exe(const std::string& args) {
+  std::string cmd = std::string(HOLLOWFEN_EXE) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ExeRun r{-1, ""};
+  if (!p) return r;
+  std::array<char, 512> buf;
+  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("hf_exe_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string DataDir() const { return "--data-dir " + dir_.string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(HeadlessTest, OneGameHourPassesIn150Seconds) {
+  ExeRun r = Exe("--headless --scene Meadow --seconds 150 --dt 0.0166667 " + DataDir());
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(day (\d+), day_time ([0-9.]+))"))) << r.out;
+  EXPECT_EQ(m[1], "1");
+  EXPECT_NEAR(std::stod(m[2]), 7.0, 0.01);
+}
+
+TEST_F(HeadlessTest, BadFlagsGiveOneLineAndCode2) {
+  for (const char* args : {"--bogus", "--headless --dt -1", "--headless --frames x", "--headless --seconds 1 --frames 2",
+                           "--headless --screen 10", "--headless --scene NoSuchScene"}) {
+    ExeRun r = Exe(std::string(args) + " " + DataDir());
+    EXPECT_EQ(r.code, 2) << args << ": " << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
+  }
+}
+
+TEST_F(HeadlessTest, HelpListsEveryFlag) {
+  ExeRun r = Exe("--help");
+  EXPECT_EQ(r.code, 0);
+  for (const char* flag : {"--headless", "--scene", "--seconds", "--frames", "--dt", "--data-dir", "--input",
+                           "--screen", "--save-at-end", "--content"})
+    EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST_F(HeadlessTest, WithoutHeadlessItSaysSoInOneLine) {
+  ExeRun r = Exe("--frames 3 " + DataDir());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("headless"), std::string::npos);
+}
+
+}  // namespace
