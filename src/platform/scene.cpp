@@ -63,6 +63,8 @@ Scene::~Scene() {
   pending_start_.clear();
   dead_components_.clear();
   objects_.clear();
+  fixed_systems_.clear();
+  services_.clear();  // after the objects: their removal hooks still reach the services
   std::erase(LiveScenes(), this);
 }
 
@@ -130,15 +132,16 @@ GameObject* Scene::BuildNode(Scene& scene, const ObjectDesc& desc, GameObject* p
   if (desc.instance_of) {
     go = BuildInstance(scene, *desc.instance_of, parent, created, depth);
     if (!go) return nullptr;
-    if (!desc.name.empty()) go->name = desc.name;
+    // The node carries the instanced root's values with its own overrides.
+    go->name = desc.name;
   } else {
     go = scene.CreateObject(desc.name, parent);
-    go->layer = desc.layer;
   }
+  go->layer = desc.layer;
   go->transform().SetLocalPosition(desc.position);
   go->transform().SetLocalRotation(desc.rotation);
   go->transform().SetLocalScale(desc.scale);
-  if (!desc.active) go->SetActive(false);
+  go->SetActive(desc.active);
   AddComponents(go, desc, scope, created);
   for (const ObjectDesc& child : desc.children) BuildNode(scene, child, go, scope, created, depth + 1);
   return go;

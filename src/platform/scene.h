@@ -31,6 +31,13 @@ struct ObjectDesc;
 struct SceneDesc;
 struct RoutineEntry;
 
+// Per-scene engine state that lives as long as the scene (the physics world,
+// the navigation mesh). Created on first use; destroyed after every object.
+class SceneService {
+ public:
+  virtual ~SceneService() = default;
+};
+
 // Physics (and anything else that must run inside the fixed step) plugs in here.
 class FixedStepSystem {
  public:
@@ -90,6 +97,19 @@ class Scene {
   void AddFixedStepSystem(FixedStepSystem* system);
   void RemoveFixedStepSystem(FixedStepSystem* system);
 
+  // ---- Services ----
+  // The scene's service of type T, made with T(Scene&) on first use.
+  template <typename T> T& Service() {
+    if (T* t = FindService<T>()) return *t;
+    services_.push_back(std::make_unique<T>(*this));
+    return static_cast<T&>(*services_.back());
+  }
+  template <typename T> T* FindService() const {
+    for (auto& s : services_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
   // ---- Routines (Component::StartRoutine) ----
   RoutineId StartRoutine(Component* owner, Routine routine);
   void StopRoutine(RoutineId id);
@@ -128,6 +148,7 @@ class Scene {
   void FreeDead();
 
   std::string name_;
+  std::vector<std::unique_ptr<SceneService>> services_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> frame_list_;      // started components, ordered

@@ -1,19 +1,58 @@
-// PLACEHOLDER (lead): lets the programs link until the save-file helper writes the
-// real file layer here. Replace this whole file.
+// The record operations on save files, on top of SaveSystem.
+#include <utility>
+
 #include "save/player_data.h"
+#include "save/save_system.h"
 
 namespace hollowfen {
 
 PlayerData* PlayerData::Load(const std::string& name) {
-  if (!Get()) SetLoaded(std::make_unique<PlayerData>(name));
-  Get()->FixData();
-  return Get();
+  if (!player_data) {
+    SaveSystem::Load(name);
+    player_data = SaveSystem::TakeSaved();
+    if (!player_data) player_data = std::make_unique<PlayerData>(name);
+  }
+  if (player_data->version == "0.01") {
+    // Such a save starts over. The file layer keeps the old record, as it
+    // keeps any record it read, so the repair must not destroy it.
+    const std::string filename = player_data->filename;
+    SaveSystem::Release(std::move(player_data));
+    player_data = std::make_unique<PlayerData>(filename);
+  }
+  player_data->FixData();
+  return player_data.get();
 }
-PlayerData* PlayerData::LoadLast() { return Load("player"); }
-void PlayerData::Save() {}
-void PlayerData::Unload() { player_data.reset(); }
-void PlayerData::Restart() {}
-void PlayerData::Delete() {}
+
+PlayerData* PlayerData::LoadLast() {
+  const std::string last = SaveSystem::GetLastSave();
+  return Load(last.empty() ? "player" : last);
+}
+
+void PlayerData::Save() {
+  last_save = DateTime::Now();
+  version = VERSION;
+  SaveSystem::Save(filename, Get());
+}
+
+void PlayerData::Unload() {
+  SaveSystem::Release(std::move(player_data));
+  SaveSystem::Unload();
+}
+
+void PlayerData::Restart() {
+  const std::string name = filename;  // `this` may be the record let go below
+  SaveSystem::Release(std::move(player_data));
+  player_data = std::make_unique<PlayerData>(name);
+  player_data->FixData();
+}
+
+void PlayerData::Delete() {
+  const std::string name = filename;
+  SaveSystem::Delete(name);
+  SaveSystem::Release(std::move(player_data));
+  player_data = std::make_unique<PlayerData>(name);
+}
+
 bool PlayerData::IsVersionValid() const { return version == VERSION; }
 
 }  // namespace hollowfen

@@ -34,7 +34,7 @@ struct Bytes {
   Bytes& Raw(size_t n, char c = 0) { s.append(n, c); return *this; }
 };
 
-struct WavSpec {
+struct WavFormat {
   uint32_t format = 1;
   uint32_t channels = 1;
   uint32_t rate = 8000;
@@ -43,7 +43,7 @@ struct WavSpec {
   bool extra_chunk = false;  // an odd-sized chunk before the data
 };
 
-std::string Wav(const WavSpec& w) {
+std::string Wav(const WavFormat& w) {
   const uint32_t block = w.channels * w.bits / 8;
   Bytes body;
   body.Tag("WAVE").Tag("fmt ").U32(16).U16(w.format).U16(w.channels).U32(w.rate).U32(w.rate * block).U16(block).U16(w.bits);
@@ -70,7 +70,7 @@ class AudioFiles : public ::testing::Test {
 };
 
 TEST_F(AudioFiles, WavLengthComesFromTheDataChunk) {
-  struct Case { const char* name; WavSpec spec; float length; };
+  struct Case { const char* name; WavFormat wav; float length; };
   const Case cases[] = {
       {"mono16.wav", {1, 1, 8000, 16, 4000, false}, 0.5f},
       {"stereo8_extra_chunk.wav", {1, 2, 11025, 8, 22050, true}, 2.0f},
@@ -79,11 +79,11 @@ TEST_F(AudioFiles, WavLengthComesFromTheDataChunk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto clip = AudioClip::FromFile(Write(c.name, Wav(c.spec)));
+    auto clip = AudioClip::FromFile(Write(c.name, Wav(c.wav)));
     EXPECT_FLOAT_EQ(clip->length, c.length);
-    EXPECT_EQ(clip->samples, c.spec.frames);
-    EXPECT_EQ(clip->sample_rate, static_cast<int>(c.spec.rate));
-    EXPECT_EQ(clip->channels, static_cast<int>(c.spec.channels));
+    EXPECT_EQ(clip->samples, c.wav.frames);
+    EXPECT_EQ(clip->sample_rate, static_cast<int>(c.wav.rate));
+    EXPECT_EQ(clip->channels, static_cast<int>(c.wav.channels));
     EXPECT_EQ(clip->encoding, AudioClip::Encoding::Wav);
     EXPECT_EQ(clip->name(), fs::path(c.name).stem().string());
   }
@@ -117,7 +117,7 @@ TEST_F(AudioFiles, BadFilesNameTheFileAndTheFault) {
   damaged[40] ^= 0x55;  // inside the first page: its checksum no longer matches
   std::string no_data = Wav({});
   no_data = no_data.substr(0, no_data.find("data"));
-  WavSpec adpcm;
+  WavFormat adpcm;
   adpcm.format = 2;
   struct Case { const char* name; std::string bytes; const char* says; };
   const Case cases[] = {
