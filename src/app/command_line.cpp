@@ -54,19 +54,41 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (flag == "--save-at-end") {
       o.save_at_end = true;
-    } else if (flag == "--scene" || flag == "--data-dir" || flag == "--input" || flag == "--content") {
+    } else if (flag == "--touch" || flag == "--fullscreen" || flag == "--no-vsync" || flag == "--gles") {
+      if (flag == "--touch") o.touch = true;
+      else if (flag == "--fullscreen") o.fullscreen = true;
+      else if (flag == "--no-vsync") o.vsync = false;
+      else o.gles = true;
+    } else if (flag == "--scene" || flag == "--data-dir" || flag == "--input" || flag == "--content" ||
+               flag == "--screenshot") {
       if (!in.value(flag, v, r.error)) return r;
       if (v.empty()) return fail(flag + " needs a non-empty value");
       if (flag == "--scene") o.scene = v;
       else if (flag == "--data-dir") o.data_dir = v;
       else if (flag == "--input") o.input_file = v;
+      else if (flag == "--screenshot") o.screenshot = v;
       else o.content_dir = v;
+    } else if (flag == "--day-time") {
+      if (!in.value(flag, v, r.error)) return r;
+      double h = 0;
+      if (!ParseNumber(v, h) || !std::isfinite(h) || h < 0 || h >= 24)
+        return fail("--day-time: expected hours from 0 up to (not including) 24, got \"" + v + "\"");
+      o.day_time = h;
+    } else if (flag == "--bench-frames") {
+      if (!in.value(flag, v, r.error)) return r;
+      long n = 0;
+      if (!ParseNumber(v, n) || n <= 0) return fail("--bench-frames: expected a whole number > 0, got \"" + v + "\"");
+      o.bench_frames = n;
     } else if (flag == "--seconds" || flag == "--dt") {
       if (!in.value(flag, v, r.error)) return r;
       double d = 0;
       if (!ParseNumber(v, d) || !PositiveFinite(d)) return fail(flag + ": expected a positive number, got \"" + v + "\"");
-      if (flag == "--seconds") o.seconds = d;
-      else o.dt = d;
+      if (flag == "--seconds") {
+        o.seconds = d;
+      } else {
+        o.dt = d;
+        o.fixed_dt = true;
+      }
     } else if (flag == "--frames") {
       if (!in.value(flag, v, r.error)) return r;
       long n = 0;
@@ -83,23 +105,36 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.seconds && o.frames) return fail("--seconds and --frames cannot be used together");
+  if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs the window (drop --headless)");
+  if (o.headless && o.bench_frames) return fail("--bench-frames needs the window (drop --headless)");
   return r;
 }
 
 std::string HelpText() {
   return R"(Usage: hollowfen [flags]
 
-Plays the default content. Flags:
+Plays the default content in a window. Flags:
   --headless            run without a window (same rules, fixed time step)
   --scene NAME          scene to start in (default: the default scene)
   --seconds S           run for S seconds of game frames, then exit
   --frames N            run N frames, then exit
-  --dt D                seconds per frame (default 0.0166667)
+  --dt D                seconds per frame (default 0.0166667; the window
+                        measures real frame time unless --dt is given)
   --data-dir DIR        folder for save files, settings and the log
   --content DIR         content folder (default: the shipped content)
   --input FILE          play a script of timed input events (JSON)
-  --screen W H          screen size in pixels for input and cameras (default 1280 720)
+  --screen W H          screen size in pixels for input and cameras, and the
+                        window's first size (default 1280 720)
   --save-at-end         save the game before exiting
+  --day-time H          start at this time of day (hours, 0 to 24)
+Window only:
+  --screenshot FILE     write the last frame as a PNG, then exit (runs 2 s
+                        unless --seconds or --frames says otherwise)
+  --bench-frames N      draw N frames without vsync and print the frame time
+  --touch               touch controls instead of mouse and keyboard
+  --fullscreen          start in fullscreen (F11 toggles)
+  --no-vsync            do not wait for the display between frames
+  --gles                use an OpenGL ES 3.0 context, as phones do
   --help                show this text
 )";
 }

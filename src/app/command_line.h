@@ -19,6 +19,15 @@ struct Options {
   int screen_width = 1280;
   int screen_height = 720;
   bool save_at_end = false;
+  bool fixed_dt = false;           // --dt given: the window runs fixed steps too
+  std::optional<double> day_time;  // forced time of day at start, hours
+  // Window only.
+  std::string screenshot;            // PNG of the last frame
+  std::optional<long> bench_frames;  // measure this many frames, print the frame time
+  bool touch = false;                // touch controls instead of mouse and keyboard
+  bool fullscreen = false;
+  bool vsync = true;
+  bool gles = false;                 // OpenGL ES 3.0 context (the phones' shaders)
 };
 
 struct ParseResult {

@@ -23,12 +23,6 @@ std::filesystem::path ContentRoot(const Options& o) {
   return o.content_dir.empty() ? std::filesystem::path(HOLLOWFEN_DEFAULT_CONTENT) : std::filesystem::path(o.content_dir);
 }
 
-long FrameCount(const Options& o) {
-  if (o.frames) return *o.frames;
-  double seconds = o.seconds ? *o.seconds : 10.0;
-  return static_cast<long>(std::nearbyint(seconds / o.dt));
-}
-
 void PrintSummary(const std::string& scene, long frames, double seconds) {
   PlayerData* r = PlayerData::Get();
   std::printf("hollowfen: scene %s, %ld frames, %.3f s, day %d, day_time %.4f\n", scene.c_str(), frames, seconds,
@@ -37,7 +31,14 @@ void PrintSummary(const std::string& scene, long frames, double seconds) {
 
 }  // namespace
 
-int RunHeadless(const Options& o) {
+long FrameCount(const Options& o) {
+  if (o.frames) return *o.frames;
+  double seconds = o.seconds ? *o.seconds : 10.0;
+  return static_cast<long>(std::nearbyint(seconds / o.dt));
+}
+
+RunStart StartRun(const Options& o) {
+  RunStart run;
   if (!o.data_dir.empty()) Files::SetDataFolder(o.data_dir);
   Log::SetFile(Files::DataFolder() / "hollowfen.log");
 
@@ -45,26 +46,43 @@ int RunHeadless(const Options& o) {
     AssetDatabase::Load(ContentRoot(o));
   } catch (const ContentError& e) {
     std::fprintf(stderr, "hollowfen: %s\n", e.what());
-    return 1;
+    run.exit_code = 1;
+    return run;
   }
 
-  std::unique_ptr<InputScript> script;
   if (!o.input_file.empty()) {
     try {
-      script = std::make_unique<InputScript>(InputScript::FromFile(o.input_file));
+      run.script = std::make_unique<InputScript>(InputScript::FromFile(o.input_file));
     } catch (const std::exception& e) {
       std::fprintf(stderr, "hollowfen: %s\n", e.what());
-      return 2;
+      run.exit_code = 2;
+      return run;
     }
   }
-  Input::SetScreenSize(o.screen_width, o.screen_height);
 
   const std::string scene = o.scene.empty() ? kDefaultScene : o.scene;
   if (!SceneManager::Exists(scene)) {
     std::fprintf(stderr, "hollowfen: no scene named \"%s\"\n", scene.c_str());
-    return 2;
+    run.exit_code = 2;
+    return run;
   }
   SceneManager::Load(scene);
+  if (PlayerData* record = PlayerData::Get(); record && o.day_time) record->day_time = static_cast<float>(*o.day_time);
+  return run;
+}
+
+void FinishRun(const Options& o, long frames, double seconds) {
+  if (o.save_at_end) {
+    if (TheGame* game = TheGame::Get()) game->Save();
+  }
+  PrintSummary(SceneManager::CurrentName(), frames, seconds);
+  SceneManager::Unload();
+}
+
+int RunHeadless(const Options& o) {
+  Input::SetScreenSize(o.screen_width, o.screen_height);
+  RunStart run = StartRun(o);
+  if (run.exit_code != 0) return run.exit_code;
 
   const long frames = FrameCount(o);
   const float dt = static_cast<float>(o.dt);
@@ -72,14 +90,10 @@ int RunHeadless(const Options& o) {
   for (long i = 0; i < frames; ++i) {
     t += dt;
     Input::BeginFrame();
-    if (script) script->Feed(t);
+    if (run.script) run.script->Feed(t);
     SceneManager::Frame(dt);
   }
-  if (o.save_at_end) {
-    if (TheGame* game = TheGame::Get()) game->Save();
-  }
-  PrintSummary(SceneManager::CurrentName(), frames, t);
-  SceneManager::Unload();
+  FinishRun(o, frames, t);
   return 0;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // Runs the game without a window: the same frame loop with a fixed step, so a
 // run is reproducible to the bit.
+#include <memory>
+#include <string>
+
 #include "app/command_line.h"
+#include "platform/input/input_script.h"
 
 namespace hollowfen {
 
@@ -9,5 +13,18 @@ inline constexpr const char* kDefaultScene = "Meadow";
 
 // Returns the process exit code: 0 done, 1 content or file error, 2 bad input.
 int RunHeadless(const Options& options);
+
+// What the headless and the window runner share.
+struct RunStart {
+  int exit_code = 0;  // not 0: stop with this code, the message is printed
+  std::unique_ptr<InputScript> script;
+};
+// Data folder and log, content, the input script, the first scene (and the
+// forced time of day). Input's screen size is the caller's.
+RunStart StartRun(const Options& options);
+// The number of frames of a fixed-step run.
+long FrameCount(const Options& options);
+// Saves when asked, prints the summary line and unloads the scene.
+void FinishRun(const Options& options, long frames, double seconds);
 
 }  // namespace hollowfen

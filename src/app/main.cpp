@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/game_runner.h"
+#include "backend/sdl/window_runner.h"
 
 int main(int argc, char** argv) {
   using namespace hollowfen;
@@ -17,7 +18,6 @@ int main(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
-  if (!parsed.options.headless)
-    std::puts("hollowfen: no window in this build yet; running the default scene headless.");
-  return RunHeadless(parsed.options);
+  if (parsed.options.headless) return RunHeadless(parsed.options);
+  return RunWindow(parsed.options);
 }

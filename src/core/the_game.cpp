@@ -5,6 +5,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "save/player_data.h"
+#include "world/item.h"
 
 namespace hollowfen {
 
@@ -45,9 +46,20 @@ void TheGame::EnsureManager(const char* type_name, const Template* tmpl) {
 void TheGame::Start() {
   PlayerData* record = PlayerData::Get();
   if (!record) return;
-  // Placing the player and re-creating saved objects come with their subsystems.
+  // Placing the player and re-creating constructions, plants and creatures come
+  // with their subsystems.
   record->current_scene = scene().name();
-  scene().CreateObject("SaveFileSpawns");
+  GameObject* spawns = scene().CreateObject("SaveFileSpawns");
+  SpawnDroppedItems(*record, spawns);
+}
+
+// Items dropped in this scene come back unless one with that uid is already here.
+void TheGame::SpawnDroppedItems(PlayerData& record, GameObject* parent) {
+  for (const std::string& uid : record.dropped_items->keys()) {
+    const auto* dropped = record.dropped_items->find(uid);
+    if (!dropped || !*dropped || (*dropped)->scene != scene().name() || Item::GetByUID(uid)) continue;
+    Item::Spawn(uid, parent);
+  }
 }
 
 void TheGame::OnDestroy() {

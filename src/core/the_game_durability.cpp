@@ -7,6 +7,7 @@
 #include "data/craft_data.h"
 #include "platform/time.h"
 #include "save/player_data.h"
+#include "world/item.h"
 
 namespace hollowfen {
 
@@ -51,6 +52,21 @@ void AgeEquipment(PlayerData& r, float hours) {
   }
 }
 
+// A dropped stack that spoiled is handled by its live item; one whose scene is
+// not loaded waits for its scene and spoils in the first frame there.
+void AgeDroppedItems(PlayerData& r, float hours) {
+  std::vector<std::string> spoiled;
+  r.dropped_items->for_each([&](const std::string& uid, std::shared_ptr<DroppedItemData>& dropped) {
+    if (!dropped) return;
+    const ItemData* def = ItemData::Get(dropped->item_id);
+    if (!def) return;
+    if (WearsWithTime(def->durability_type, false)) dropped->durability -= hours;
+    if (def->HasDurability() && dropped->durability <= 0) spoiled.push_back(uid);
+  });
+  for (const std::string& uid : spoiled)
+    if (Item* item = Item::GetByUID(uid)) item->SpoilItem();
+}
+
 void AgeStorage(PlayerData& r, float hours) {
   for (const std::string& box_uid : r.stored_items->keys()) {
     auto* box = r.stored_items->find(box_uid);
@@ -86,7 +102,8 @@ void TheGame::UpdateDurability() {
   const float hours = GetGameTimeSpeed() / 3600.0f * Time::deltaTime();
   AgeInventory(*record, hours);
   AgeEquipment(*record, hours);
-  // Dropped items and constructions age with their components (ground items, placement).
+  AgeDroppedItems(*record, hours);
+  // Constructions age with their component (placement).
   AgeStorage(*record, hours);
   AgeTimedBonuses(*record, hours);
 }

@@ -16,6 +16,7 @@ class AudioClip;
 class GroupData;
 class BonusEffectData;
 class SAction;
+class MAction;
 class ItemData;
 class ConstructionData;
 class PlantData;
@@ -98,6 +99,11 @@ class ItemData : public CraftData {
   bool CanBeDropped() const { return ground_template != nullptr; }
   bool CanBeBuilt() const { return construction_data != nullptr; }
   bool CanBeSowed() const { return plant_data != nullptr; }
+  // The first merge action of `actions` whose merge_target the other item, or
+  // the object's current groups, hold; none without one. The caller asks
+  // CanDoAction.
+  const MAction* FindMergeAction(const ItemData* other) const;
+  const MAction* FindMergeAction(const Selectable* other) const;
 
   static int GetEquipIndex(EquipSlot slot);
   static EquipSlot GetEquipType(int index);

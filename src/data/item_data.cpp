@@ -1,20 +1,21 @@
 #include "data/craft_data.h"
 
+#include "actions/m_action.h"
 #include "data/bonus_effect_data.h"
 #include "data/definition_folder.h"
 #include "data/group_data.h"
 #include "platform/content_error.h"
 #include "platform/mathf.h"
+#include "world/selectable.h"
 
 namespace hollowfen {
 
-// `actions` joins the table with the action framework.
 HF_REGISTER_ASSET(ItemData, CraftData, HF_FIELD(type), HF_FIELD(inventory_max), HF_FIELD(durability_type),
                   HF_FIELD(durability), HF_FIELD(equip_slot), HF_FIELD(equip_side), HF_FIELD(armor),
                   HF_FIELD(equip_bonus), HF_FIELD(weapon), HF_FIELD(ranged), HF_FIELD(damage), HF_FIELD(range),
                   HF_FIELD(strike_per_attack), HF_FIELD(strike_interval), HF_FIELD(eat_hp), HF_FIELD(eat_hunger),
                   HF_FIELD(eat_thirst), HF_FIELD(eat_happiness), HF_FIELD(eat_bonus), HF_FIELD(eat_bonus_duration),
-                  HF_FIELD(container_data), HF_FIELD(plant_data), HF_FIELD(construction_data),
+                  HF_FIELD(actions), HF_FIELD(container_data), HF_FIELD(plant_data), HF_FIELD(construction_data),
                   HF_FIELD(projectile_group), HF_FIELD(ground_template), HF_FIELD(equipped_template),
                   HF_FIELD(projectile_template))
 
@@ -69,5 +70,23 @@ ItemData* ItemData::Get(const std::string& id) {
 }
 
 const std::vector<ItemData*>& ItemData::GetAll() { return item_data; }
+
+const MAction* ItemData::FindMergeAction(const ItemData* other) const {
+  if (!other) return nullptr;
+  for (const SAction* action : actions) {
+    const auto* merge = dynamic_cast<const MAction*>(action);
+    if (merge && other->HasGroup(merge->merge_target)) return merge;
+  }
+  return nullptr;
+}
+
+const MAction* ItemData::FindMergeAction(const Selectable* other) const {
+  if (!other) return nullptr;
+  for (const SAction* action : actions) {
+    const auto* merge = dynamic_cast<const MAction*>(action);
+    if (merge && other->HasGroup(merge->merge_target)) return merge;
+  }
+  return nullptr;
+}
 
 }  // namespace hollowfen

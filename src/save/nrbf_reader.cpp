@@ -1,10 +1,13 @@
 #include "save/nrbf_reader.h"
 
 #include <array>
+#include <optional>
+#include <random>
 #include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,7 +25,29 @@ constexpr int kMaxDepth = 32;
 // of entries, and the .NET reader would allocate this many buckets.
 constexpr int32_t kMaxHashSize = 1 << 24;
 
+// No legitimate file declares more than a few dozen type names.
+constexpr std::size_t kMaxTypeNames = 4096;
+
 [[noreturn]] void Fail(const std::string& reason) { throw NrbfError(reason); }
+
+// Object ids come from the file: with a plain hash, ids picked to share a
+// bucket would make every lookup a long walk. A seed of this process's own
+// keeps anyone from picking them.
+struct IdHash {
+  static uint64_t Seed() {
+    static const uint64_t seed = [] {
+      std::random_device device;
+      return (static_cast<uint64_t>(device()) << 32) ^ device();
+    }();
+    return seed;
+  }
+  std::size_t operator()(int32_t id) const {
+    uint64_t z = static_cast<uint32_t>(id) ^ Seed();  // splitmix64's finalizer
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return static_cast<std::size_t>(z ^ (z >> 31));
+  }
+};
 
 // ---------------------------------------------------------------- known classes
 
@@ -88,6 +113,42 @@ const std::vector<std::string_view>& SchemaMembers(Tag tag) {
     return t;
   }();
   return table[static_cast<int>(tag)];
+}
+
+// The primitive type of each schema member, for class records that leave the
+// types out (the runtime's "types when needed" style); 0 for members written
+// as records.
+uint8_t SchemaPrimitive(Tag tag, std::size_t slot) {
+  static const std::array<std::vector<uint8_t>, kTagCount> table = [] {
+    constexpr uint8_t R = 0;
+    constexpr auto I = static_cast<uint8_t>(PrimitiveType::Int32);
+    constexpr auto F = static_cast<uint8_t>(PrimitiveType::Single);
+    constexpr auto D = static_cast<uint8_t>(PrimitiveType::DateTime);
+    constexpr auto B = static_cast<uint8_t>(PrimitiveType::Boolean);
+    std::array<std::vector<uint8_t>, kTagCount> t;
+    t[int(Tag::PlayerData)] = {R, R, D, I, R, I, R, I, F, I, F, F, F, R, R, R, R, R, R, R, R, R, R, R, R};
+    t[int(Tag::Vector3)] = {F, F, F};
+    t[int(Tag::Quaternion)] = {F, F, F, F};
+    t[int(Tag::InventoryItem)] = {R, I, F};
+    t[int(Tag::DroppedItem)] = {R, R, R, R, I, F};
+    t[int(Tag::Built)] = {R, R, R, R, R, F};
+    t[int(Tag::Sowed)] = {R, R, R, R, R, I};
+    t[int(Tag::Trained)] = {R, R, R, R, R};
+    t[int(Tag::Stored)] = {R};
+    t[int(Tag::TimedBonus)] = {R, F, F};
+    t[int(Tag::AttributeType)] = {I};
+    t[int(Tag::BonusType)] = {I};
+    auto of = [&](const char* type) -> uint8_t {
+      const std::string_view n = type;
+      return n == "System.Int32" ? I : n == "System.Single" ? F : n == "System.Boolean" ? B : R;
+    };
+    for (int m = 0; m < kMapCount; ++m) {
+      t[int(DictTag(MapIndex(m)))] = {I, R, I, R};
+      t[int(PairTag(MapIndex(m)))] = {of(kMaps[m].key), of(kMaps[m].value)};
+    }
+    return t;
+  }();
+  return table[static_cast<int>(tag)][slot];
 }
 
 // Class names without their assembly parts, as Canonical() gives them.
@@ -175,15 +236,71 @@ std::string Printable(std::string_view s) {
   return out;
 }
 
-Tag ClassTag(std::string_view name) {
+std::optional<std::string> Canonical(std::string_view name) {
   std::string canonical;
   std::size_t i = 0;
-  if (CanonicalType(name, i, canonical, 0) && i == name.size()) {
+  if (!CanonicalType(name, i, canonical, 0) || i != name.size()) return std::nullopt;
+  return canonical;
+}
+
+Tag ClassTag(std::string_view name) {
+  if (const auto canonical = Canonical(name)) {
     const auto& known = KnownClasses();
-    if (auto it = known.find(canonical); it != known.end()) return it->second;
+    if (auto it = known.find(*canonical); it != known.end()) return it->second;
   }
   Fail("class not part of a save file: " + Printable(name));
 }
+
+// What class records may declare their members as: the classes themselves, the
+// arrays of pairs, and the comparer interface the runtime declares comparers as.
+bool DeclarableType(std::string_view name) {
+  static const std::unordered_set<std::string> extra = [] {
+    std::unordered_set<std::string> t;
+    for (const char* key : {"System.String", "System.Int32", "Hollowfen.AttributeType", "Hollowfen.BonusType"})
+      t.insert(std::string("System.Collections.Generic.IEqualityComparer`1[[") + key + "]]");
+    for (const MapType& m : kMaps)
+      t.insert(std::string("System.Collections.Generic.KeyValuePair`2[[") + m.key + "],[" + m.value + "]][]");
+    return t;
+  }();
+  const auto canonical = Canonical(name);
+  return canonical && (KnownClasses().count(*canonical) || extra.count(*canonical));
+}
+
+// Object id -> index. The runtime numbers objects densely from 1 (value types
+// from -1 down), never further than a record or a reference every five bytes,
+// so such ids index a table; any other id goes to the hash map.
+class IdTable {
+ public:
+  explicit IdTable(std::size_t file_size) : limit_(static_cast<int64_t>(file_size / 5 + 16)) {}
+
+  // False when the id is taken.
+  bool Add(int32_t id, uint32_t index) {
+    if (Dense(id)) {
+      if (dense_.empty()) dense_.assign(static_cast<std::size_t>(2 * limit_ + 1), 0);
+      uint32_t& slot = dense_[static_cast<std::size_t>(id + limit_)];
+      if (slot != 0) return false;
+      slot = index + 1;
+      return true;
+    }
+    return sparse_.try_emplace(id, index).second;
+  }
+
+  int64_t Find(int32_t id) const {
+    if (Dense(id)) {
+      if (dense_.empty()) return -1;
+      return static_cast<int64_t>(dense_[static_cast<std::size_t>(id + limit_)]) - 1;
+    }
+    auto it = sparse_.find(id);
+    return it == sparse_.end() ? -1 : static_cast<int64_t>(it->second);
+  }
+
+ private:
+  bool Dense(int32_t id) const { return id >= -limit_ && id <= limit_; }
+
+  int64_t limit_;
+  std::vector<uint32_t> dense_;
+  std::unordered_map<int32_t, uint32_t, IdHash> sparse_;
+};
 
 // ---------------------------------------------------------------- parsed graph
 
@@ -213,10 +330,7 @@ struct Object {
 
 class Parser {
  public:
-  explicit Parser(std::span<const uint8_t> in) : in_(in) {
-    by_id_.reserve(in.size() / 16);
-    values_.reserve(in.size() / 8);
-  }
+  explicit Parser(std::span<const uint8_t> in) : in_(in), by_id_(in.size()) { values_.reserve(in.size() / 8); }
 
   void Parse() {
     if (U8() != static_cast<uint8_t>(RecordType::SerializationHeader)) Fail("not a save file: no serialization header");
@@ -238,6 +352,8 @@ class Parser {
         case RecordType::ClassWithId:
         case RecordType::ClassWithMembersAndTypes:
         case RecordType::SystemClassWithMembersAndTypes:
+        case RecordType::ClassWithMembers:
+        case RecordType::SystemClassWithMembers:
           Class(type, 0);
           break;
         case RecordType::BinaryObjectString:
@@ -260,10 +376,7 @@ class Parser {
   const std::vector<Value>& values() const { return values_; }
 
   // The object an id names, or -1.
-  int64_t Find(int32_t id) const {
-    auto it = by_id_.find(id);
-    return it == by_id_.end() ? -1 : static_cast<int64_t>(it->second);
-  }
+  int64_t Find(int32_t id) const { return by_id_.Find(id); }
 
  private:
   [[noreturn]] static void Unexpected(RecordType type, std::size_t at) {
@@ -315,7 +428,7 @@ class Parser {
   uint32_t NewObject(int32_t id, Object o) {
     if (id == 0) Fail("object id 0 at offset " + std::to_string(pos_));
     const auto index = static_cast<uint32_t>(objects_.size());
-    if (!by_id_.try_emplace(id, index).second) Fail("object id " + std::to_string(id) + " used twice");
+    if (!by_id_.Add(id, index)) Fail("object id " + std::to_string(id) + " used twice");
     objects_.push_back(o);
     return index;
   }
@@ -324,6 +437,13 @@ class Parser {
     const int32_t id = I32();
     Text();
     if (!libraries_.insert(id).second) Fail("library id " + std::to_string(id) + " used twice");
+  }
+  // A type name in a member or element declaration; each distinct one is checked once.
+  void Declared(std::string_view name) {
+    if (declared_.count(name)) return;
+    if (!DeclarableType(name)) Fail("type not part of a save file: " + Printable(name));
+    if (declared_.size() >= kMaxTypeNames) Fail("too many type names");
+    declared_.insert(name);
   }
   void KnownLibrary(int32_t id) {
     if (!libraries_.count(id)) Fail("class names library " + std::to_string(id) + ", which the file never declared");
@@ -392,6 +512,8 @@ class Parser {
         case RecordType::ClassWithId:
         case RecordType::ClassWithMembersAndTypes:
         case RecordType::SystemClassWithMembersAndTypes:
+        case RecordType::ClassWithMembers:
+        case RecordType::SystemClassWithMembers:
           v.kind = Value::kInline;
           v.index = Class(type, depth + 1);
           return v;
@@ -454,7 +576,9 @@ class Parser {
       if (it == class_by_id_.end()) Fail("class record refers to unknown class " + std::to_string(meta));
       info = it->second;
     } else {
-      info = ClassRecord(type == RecordType::ClassWithMembersAndTypes);
+      const bool typed = type == RecordType::ClassWithMembersAndTypes || type == RecordType::SystemClassWithMembersAndTypes;
+      const bool with_library = type == RecordType::ClassWithMembersAndTypes || type == RecordType::ClassWithMembers;
+      info = ClassRecord(typed, with_library);
       class_by_id_.emplace(id, info);
     }
     const uint32_t index = NewObject(id, {Object::kClass, info});
@@ -474,13 +598,27 @@ class Parser {
   }
 
   // Name, member names and types; the class must be one a save file holds.
-  uint32_t ClassRecord(bool with_library) {
+  uint32_t ClassRecord(bool typed, bool with_library) {
     const std::string_view name = Text();
     const Tag tag = ClassTag(name);
     const uint32_t n = Count("member count");
     std::vector<std::string_view> names(n);
     for (auto& member : names) member = Text();
     ClassInfo c{tag, std::vector<BinaryType>(n), std::vector<PrimitiveType>(n, PrimitiveType::Int32), {}};
+    const auto& schema = SchemaMembers(tag);
+    c.slots.assign(schema.size(), -1);
+    for (std::size_t s = 0; s < schema.size(); ++s)
+      for (uint32_t m = 0; m < n; ++m)
+        if (names[m] == schema[s]) {
+          c.slots[s] = static_cast<int32_t>(m);
+          break;
+        }
+    if (!typed) {
+      Untyped(c, names);
+      if (with_library) KnownLibrary(I32());
+      classes_.push_back(std::move(c));
+      return static_cast<uint32_t>(classes_.size() - 1);
+    }
     Need(n);
     for (uint32_t m = 0; m < n; ++m) {
       const uint8_t t = U8();
@@ -495,10 +633,10 @@ class Parser {
           c.primitives[m] = Primitive();
           break;
         case BinaryType::SystemClass:
-          Text();
+          Declared(Text());
           break;
         case BinaryType::Class:
-          Text();
+          Declared(Text());
           KnownLibrary(I32());
           break;
         default:
@@ -506,16 +644,24 @@ class Parser {
       }
     }
     if (with_library) KnownLibrary(I32());
-    const auto& schema = SchemaMembers(tag);
-    c.slots.assign(schema.size(), -1);
-    for (std::size_t s = 0; s < schema.size(); ++s)
-      for (uint32_t m = 0; m < n; ++m)
-        if (names[m] == schema[s]) {
-          c.slots[s] = static_cast<int32_t>(m);
-          break;
-        }
     classes_.push_back(std::move(c));
     return static_cast<uint32_t>(classes_.size() - 1);
+  }
+
+  // Without types in the file, each member's type is the one the class has:
+  // a member the class does not have cannot even be skipped.
+  void Untyped(ClassInfo& c, const std::vector<std::string_view>& names) const {
+    std::vector<bool> known(names.size(), false);
+    for (std::size_t s = 0; s < c.slots.size(); ++s) {
+      const int32_t m = c.slots[s];
+      if (m < 0) continue;
+      known[m] = true;
+      const uint8_t p = SchemaPrimitive(c.tag, s);
+      c.types[m] = p == 0 ? BinaryType::Object : BinaryType::Primitive;
+      if (p != 0) c.primitives[m] = static_cast<PrimitiveType>(p);
+    }
+    for (std::size_t m = 0; m < names.size(); ++m)
+      if (!known[m]) Fail("class record without types names an unknown member: " + Printable(names[m]));
   }
 
   uint32_t String() {
@@ -543,10 +689,10 @@ class Parser {
         case BinaryType::Object:
           break;
         case BinaryType::SystemClass:
-          Text();
+          Declared(Text());
           break;
         case BinaryType::Class:
-          Text();
+          Declared(Text());
           KnownLibrary(I32());
           break;
         default:
@@ -575,10 +721,11 @@ class Parser {
   std::size_t pos_ = 0;
   int32_t root_ = 0;
   std::vector<Object> objects_;
-  std::unordered_map<int32_t, uint32_t> by_id_;
+  IdTable by_id_;
   std::vector<ClassInfo> classes_;
-  std::unordered_map<int32_t, uint32_t> class_by_id_;
-  std::unordered_set<int32_t> libraries_;
+  std::unordered_map<int32_t, uint32_t, IdHash> class_by_id_;
+  std::unordered_set<int32_t, IdHash> libraries_;
+  std::unordered_set<std::string_view> declared_;
   std::vector<Value> values_;
   std::vector<Value> stack_;
 };
@@ -809,15 +956,26 @@ class Builder {
       if (array == nullptr) Fail("dictionary without its pairs");
       if (array->kind != Object::kArray) Fail("dictionary pairs are not an array");
       out.reserve_from_file(hash_size);
+      using K = typename M::value_type::first_type;
+      using V = typename M::value_type::second_type;
       for (uint32_t e = 0; e < array->count; ++e) {
         const Member element{p_.values()[array->begin + e], "pair"};
-        if (element.value.kind == Value::kNullRun) Fail("dictionary with a null pair");
-        const Object* pair = ClassObject(element, PairTag(type));
-        if (pair == nullptr) Fail("dictionary with a null pair");
-        typename M::value_type::first_type key{};
+        const bool null_run = element.value.kind == Value::kNullRun;
+        const Object* pair = null_run ? nullptr : ClassObject(element, PairTag(type));
+        if (pair == nullptr) {
+          // A null pair is a default pair to the .NET reader: added as such, or
+          // refused when the key type's default is null.
+          if constexpr (std::is_same_v<K, std::string>) Fail("dictionary with a null key");
+          for (uint32_t r = 0; r < (null_run ? element.value.index : 1); ++r) {  // a second one is a duplicate
+            if (out.contains(K{})) Fail(std::string(m.name) + " holds a key twice");
+            out.set(K{}, V{});
+          }
+          continue;
+        }
+        K key{};
         Read(Get(*pair, 0), key);
         if (out.contains(key)) Fail(std::string(m.name) + " holds a key twice");
-        typename M::value_type::second_type value{};
+        V value{};
         Value_(Get(*pair, 1), value);
         out.set(key, std::move(value));
       }
@@ -872,6 +1030,7 @@ class Builder {
 }  // namespace
 
 std::unique_ptr<PlayerData> ReadPlayerData(std::span<const uint8_t> bytes) {
+  if (bytes.size() >= UINT32_MAX) Fail("save file too large");  // offsets are kept in 32 bits
   Parser parser(bytes);
   parser.Parse();
   return Builder(parser).Root();

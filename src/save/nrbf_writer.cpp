@@ -35,6 +35,8 @@ constexpr TypeRef kBuilt{"Hollowfen.BuiltConstructionData", false};
 constexpr TypeRef kSowed{"Hollowfen.SowedPlantData", false};
 constexpr TypeRef kTrained{"Hollowfen.TrainedCharacterData", false};
 constexpr TypeRef kStored{"Hollowfen.StoredItemData", false};
+constexpr const char* kVector3 = "Hollowfen.Vector3Data";
+constexpr const char* kQuaternion = "Hollowfen.QuaternionData";
 
 struct Member {
   std::string name;
@@ -167,21 +169,21 @@ struct Schema {
   explicit Schema(std::string_view lib) : library(lib) {
     const auto single = PrimitiveType::Single;
     const auto int32 = PrimitiveType::Int32;
-    vector3 = Record("Hollowfen.Vector3Data", {Prim("x", single), Prim("y", single), Prim("z", single)});
+    vector3 = Record(kVector3, {Prim("x", single), Prim("y", single), Prim("z", single)});
     quaternion =
-        Record("Hollowfen.QuaternionData", {Prim("x", single), Prim("y", single), Prim("z", single), Prim("w", single)});
+        Record(kQuaternion, {Prim("x", single), Prim("y", single), Prim("z", single), Prim("w", single)});
     attribute_type = Record("Hollowfen.AttributeType", {Prim("value__", int32)});
     bonus_type = Record("Hollowfen.BonusType", {Prim("value__", int32)});
     inventory_item = Record("Hollowfen.InventoryItemData", {Str("item_id"), Prim("quantity", int32), Prim("durability", single)});
-    dropped = Record("Hollowfen.DroppedItemData", {Str("uid"), Str("item_id"), Str("scene"), Cls("pos", vector3_name()),
+    dropped = Record("Hollowfen.DroppedItemData", {Str("uid"), Str("item_id"), Str("scene"), Cls("pos", kVector3),
                                                    Prim("quantity", int32), Prim("durability", single)});
     built = Record("Hollowfen.BuiltConstructionData",
-                   {Str("uid"), Str("construction_id"), Str("scene"), Cls("pos", vector3_name()),
-                    Cls("rot", quaternion_name()), Prim("durability", single)});
-    sowed = Record("Hollowfen.SowedPlantData", {Str("uid"), Str("plant_id"), Str("scene"), Cls("pos", vector3_name()),
-                                                Cls("rot", quaternion_name()), Prim("growth_stage", int32)});
+                   {Str("uid"), Str("construction_id"), Str("scene"), Cls("pos", kVector3),
+                    Cls("rot", kQuaternion), Prim("durability", single)});
+    sowed = Record("Hollowfen.SowedPlantData", {Str("uid"), Str("plant_id"), Str("scene"), Cls("pos", kVector3),
+                                                Cls("rot", kQuaternion), Prim("growth_stage", int32)});
     trained = Record("Hollowfen.TrainedCharacterData", {Str("uid"), Str("character_id"), Str("scene"),
-                                                        Cls("pos", vector3_name()), Cls("rot", quaternion_name())});
+                                                        Cls("pos", kVector3), Cls("rot", kQuaternion)});
     bonus = Record("Hollowfen.TimedBonusData", {Cls("bonus", kBonusType.name), Prim("time", single), Prim("value", single)});
 
     cmp_string = Comparer("System.Collections.Generic.GenericEqualityComparer`1", kString);
@@ -208,7 +210,7 @@ struct Schema {
     player = Record("Hollowfen.PlayerData",
                     {Str("filename"), Str("version"), Prim("last_save", PrimitiveType::DateTime),
                      Prim("world_seed", int32), Str("current_scene"), Prim("current_entry_index", int32),
-                     Cls("current_pos", vector3_name()), Prim("day", int32), Prim("day_time", single),
+                     Cls("current_pos", kVector3), Prim("day", int32), Prim("day_time", single),
                      Prim("xp", int32), Prim("master_volume", single), Prim("music_volume", single),
                      Prim("sfx_volume", single), Sys("attributes", dict(kAttributeType, kSingle)),
                      Sys("unique_ids", dict(kString, kInt32)), Sys("unlocked_ids", dict(kString, kBoolean)),
@@ -222,8 +224,6 @@ struct Schema {
                      Sys("stored_items", dict(kString, kStored))});
   }
 
-  static std::string vector3_name() { return "Hollowfen.Vector3Data"; }
-  static std::string quaternion_name() { return "Hollowfen.QuaternionData"; }
 };
 
 // ---------------------------------------------------------------- the writer

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "save/save_system.h"
 #include "save/unique_id_gen.h"
 
 namespace hollowfen {
@@ -73,6 +74,8 @@ PlayerData* PlayerData::NewGame(const std::string& name) {
 }
 
 PlayerData* PlayerData::SetLoaded(std::unique_ptr<PlayerData> record) {
+  // The file layer may still point at the record being replaced; it keeps it then.
+  SaveSystem::Release(std::move(player_data));
   player_data = std::move(record);
   return player_data.get();
 }

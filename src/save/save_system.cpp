@@ -72,7 +72,10 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
 bool WriteReplacing(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
   fs::path temp = path;
   temp += ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A leftover of an interrupted save goes first; a fresh file, never a link
+  // someone left there, takes the data.
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = Errno("cannot create", temp);
     return false;

@@ -14,8 +14,8 @@ struct ExeRun {
   std::string out;
 };
 
-ExeRun Exe(const std::string& args) {
-  std::string cmd = std::string(HOLLOWFEN_EXE) + " " + args + " 2>&1";
+ExeRun Exe(const std::string& args, const std::string& prefix = "") {
+  std::string cmd = prefix + std::string(HOLLOWFEN_EXE) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ExeRun r{-1, ""};
   if (!p) return r;
@@ -65,10 +65,11 @@ TEST_F(HeadlessTest, HelpListsEveryFlag) {
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
-TEST_F(HeadlessTest, WithoutHeadlessItSaysSoInOneLine) {
-  ExeRun r = Exe("--frames 3 " + DataDir());
-  ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("headless"), std::string::npos);
+TEST_F(HeadlessTest, WithoutADisplayTheWindowModeSaysSoInOneLine) {
+  ExeRun r = Exe("--frames 3 " + DataDir(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
 }
 
 }  // namespace

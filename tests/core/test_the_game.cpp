@@ -10,6 +10,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "save/player_data.h"
+#include "save/save_system.h"
 
 using namespace hollowfen;
 
@@ -25,6 +26,7 @@ class TheGameTest : public ::testing::Test {
     Time::Reset();
     Time::SetFixedDeltaTime(1000.0f);
     PlayerData::Unload();
+    SaveSystem::Reset();  // no record cached from an earlier test
     TheGame::Links() = GameLinks{};
     scene_ = std::make_unique<Scene>("Test");
     game_ = scene_->CreateObject("Game")->AddComponent<TheGame>();

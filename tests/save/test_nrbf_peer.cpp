@@ -173,7 +173,20 @@ TEST_P(PeerSampleTest, MonoReadsOurRewriteAsItsOwnFile) {
   std::unique_ptr<PlayerData> ours = ReadPlayerData(bytes);
   ASSERT_TRUE(ours);
   EXPECT_EQ(MonoDump(WritePlayerData(*ours), "ours"), MonoDump(bytes, "theirs"));
-  if (GetParam().same_bytes) EXPECT_TRUE(WritePlayerData(*ours, Peer::Get().library()) == bytes);
+  if (GetParam().same_bytes) {
+    EXPECT_TRUE(WritePlayerData(*ours, Peer::Get().library()) == bytes);
+  }
+}
+
+// The formatter style that leaves member types out where the class gives them.
+TEST_P(PeerSampleTest, WeReadMonosUntypedStyle) {
+  const fs::path out = File("untyped.mono");
+  const RunResult r = Peer::Get().Call(std::string("write-sample ") + GetParam().kind + " " + Quote(out) + " --types-when-needed");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<uint8_t> bytes = ReadBytes(out);
+  std::unique_ptr<PlayerData> ours = ReadPlayerData(bytes);
+  ASSERT_TRUE(ours);
+  EXPECT_EQ(test::Dump(*ours), MonoDump(bytes, "untyped"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PeerSampleTest, ::testing::ValuesIn(kSamples),
@@ -343,9 +356,9 @@ TEST_F(PeerTest, MonoReadsRecordsBuiltHere) {
   for (int i = 0; i < 1000; i += 3) p->RemoveUniqueID("uid" + std::to_string(i) + "_hp");
   for (int i = 0; i < 50; ++i) p->SetUniqueID("late" + std::to_string(i), -i);
   p->AddDroppedItem("wood", "Island", {1, 2, 3}, 4, 0.5f);
-  p->AddConstruction("wall", "Island", {4, 5, 6}, glm::quat::wxyz(1, 0, 0, 0), 10);
-  p->AddPlant("carrot", "Island", {7, 8, 9}, glm::quat::wxyz(0, 1, 0, 0), 1);
-  p->AddCharacterUID("wolf_01", "wolf", "Cave", {0, 0, 0}, glm::quat::wxyz(0, 0, 1, 0));
+  p->AddConstruction("wall", "Island", {4, 5, 6}, glm::quat(1, 0, 0, 0), 10);
+  p->AddPlant("carrot", "Island", {7, 8, 9}, glm::quat(0, 1, 0, 0), 1);
+  p->AddCharacterUID("wolf_01", "wolf", "Cave", {0, 0, 0}, glm::quat(0, 0, 1, 0));
   p->unique_ids->clear();  // emptied: buckets stay, no pairs
   cases.push_back({"odd", std::move(p)});
 

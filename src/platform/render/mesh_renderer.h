@@ -3,6 +3,8 @@
 // (the last slot serves any sub-meshes beyond the slots).
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/bounds.h"
 #include "platform/component.h"
 #include "platform/render/material.h"
@@ -18,6 +20,9 @@ class MeshRenderer : public Component {
   std::vector<Material> materials;
   bool cast_shadows = true;
   bool receive_shadows = true;
+  // Hover highlight: the window draws a line of this colour around the object.
+  bool outline = false;
+  glm::vec4 outline_color{1.0f, 0.85f, 0.3f, 1.0f};
 
   // The first slot; one default slot is added when there is none.
   Material& material();

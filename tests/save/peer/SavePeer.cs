@@ -3,7 +3,9 @@
 //
 //   mono SavePeer.exe library               the library name this assembly writes
 //   mono SavePeer.exe kinds                 the sample kinds, one a line
-//   mono SavePeer.exe write-sample KIND OUT writes a sample record
+//   mono SavePeer.exe write-sample KIND OUT [--types-when-needed]
+//                                           writes a sample record (optionally in the
+//                                           formatter style that leaves member types out)
 //   mono SavePeer.exe dump IN               reads IN and prints the canonical dump
 //   mono SavePeer.exe bench N               times N writes and N reads of the bench record
 //
@@ -16,6 +18,7 @@ using System.Diagnostics;
 using System.IO;
 using System.Reflection;
 using System.Runtime.Serialization;
+using System.Runtime.Serialization.Formatters;
 using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
 using System.Text.RegularExpressions;
@@ -510,9 +513,11 @@ static class Program {
     }
   }
 
-  static byte[] Write(PlayerData p) {
+  static byte[] Write(PlayerData p, bool typesWhenNeeded = false) {
     using (var s = new MemoryStream()) {
-      Formatter().Serialize(s, p);
+      var f = Formatter();
+      if (typesWhenNeeded) f.TypeFormat = FormatterTypeStyle.TypesWhenNeeded;
+      f.Serialize(s, p);
       return s.ToArray();
     }
   }
@@ -544,8 +549,8 @@ static class Program {
         foreach (var k in Samples.Kinds) Console.WriteLine(k);
         return 0;
       }
-      if (cmd == "write-sample" && args.Length == 3) {
-        File.WriteAllBytes(args[2], Write(Samples.Make(args[1])));
+      if (cmd == "write-sample" && (args.Length == 3 || (args.Length == 4 && args[3] == "--types-when-needed"))) {
+        File.WriteAllBytes(args[2], Write(Samples.Make(args[1]), args.Length == 4));
         return 0;
       }
       if (cmd == "write-bench" && args.Length == 2) {
@@ -559,7 +564,8 @@ static class Program {
         return 0;
       }
       if (cmd == "bench" && args.Length == 2) return Bench(int.Parse(args[1]));
-      Console.Error.WriteLine("usage: SavePeer library | kinds | write-sample KIND OUT | write-bench OUT | dump IN | bench N");
+      Console.Error.WriteLine(
+          "usage: SavePeer library | kinds | write-sample KIND OUT [--types-when-needed] | write-bench OUT | dump IN | bench N");
       return 2;
     } catch (Exception e) {
       Console.Error.WriteLine("error: " + e.GetType().Name + ": " + e.Message);

@@ -1,0 +1,12 @@
+#include "actions/s_action.h"
+
+namespace hollowfen {
+
+HF_REGISTER_ASSET(SAction, Asset, HF_FIELD(title))
+
+void SAction::DoAction(PlayerCharacter*, Selectable*) const {}
+void SAction::DoAction(PlayerCharacter*, ItemSlot*) const {}
+bool SAction::CanDoAction(PlayerCharacter*, Selectable*) const { return true; }
+bool SAction::CanDoAction(PlayerCharacter*, ItemSlot*) const { return true; }
+
+}  // namespace hollowfen

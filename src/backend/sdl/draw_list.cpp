@@ -1,0 +1,154 @@
+#include "backend/sdl/draw_list.h"
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
+#include "backend/sdl/frustum.h"
+#include "platform/game_object.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene.h"
+#include "platform/transform.h"
+
+namespace hollowfen {
+
+namespace {
+
+constexpr size_t kMaterialBuckets = 1024;
+
+size_t HashOf(const Material& m) {
+  size_t h = std::hash<std::string>()(m.texture);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  for (int i = 0; i < 4; ++i) mix(std::hash<float>()(m.color[i]));
+  mix(static_cast<size_t>(m.blend_mode));
+  mix(static_cast<size_t>(m.render_queue + 1));
+  mix(std::hash<float>()(m.cutoff));
+  return h;
+}
+
+InstanceData InstanceOf(const glm::mat4& model) {
+  return {model, glm::transpose(glm::inverse(glm::mat3(model)))};
+}
+
+bool CastsInto(const Material& m) {
+  if (m.IsTransparent()) return false;
+  // Without a picture, a cutout material is either wholly drawn or wholly cut.
+  return m.blend_mode != BlendMode::Cutout || m.color.w >= m.cutoff;
+}
+
+}  // namespace
+
+void DrawList::Clear() {
+  materials.clear();
+  instances.clear();
+  opaque.clear();
+  transparent.clear();
+  casters.clear();
+  outlines.clear();
+  scratch_.clear();
+  opaque_items_.clear();
+  transparent_items_.clear();
+  caster_items_.clear();
+  material_buckets_.resize(kMaterialBuckets);
+  for (auto& bucket : material_buckets_) bucket.clear();
+  renderers = 0;
+}
+
+uint32_t DrawList::Intern(const Material& m) {
+  auto& bucket = material_buckets_[HashOf(m) % kMaterialBuckets];
+  for (uint32_t id : bucket)
+    if (materials[id] == m) return id;
+  const auto id = static_cast<uint32_t>(materials.size());
+  materials.push_back(m);
+  bucket.push_back(id);
+  return id;
+}
+
+void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& eye, const Frustum* shadow_box,
+                     GlMeshCache& meshes) {
+  Clear();
+  for (GameObject* root : scene.roots()) {
+    for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>()) {
+      if (!r->enabled()) continue;
+      ++renderers;
+      MeshFilter* filter = r->filter();
+      if (!filter) continue;
+      const std::shared_ptr<Mesh>& mesh = filter->mesh();
+      const GpuMesh* gpu = meshes.Get(mesh);
+      if (!gpu) continue;
+      const glm::mat4& model = r->transform().localToWorldMatrix();
+      const Bounds world = mesh->bounds.Transformed(model);
+      const bool seen = view.Intersects(world);
+      const bool casts = r->cast_shadows && shadow_box && shadow_box->Intersects(world);
+      if (!seen && !casts) continue;
+
+      const auto instance = static_cast<uint32_t>(scratch_.size());
+      scratch_.push_back(InstanceOf(model));
+      const float depth = glm::length(world.center - eye);
+      for (int s = 0; s < static_cast<int>(gpu->submeshes.size()); ++s) {
+        const Material& m = r->MaterialFor(s);
+        if (seen) {
+          Item item{gpu, s, Intern(m), r->receive_shadows, m.renderQueue(), depth, instance};
+          (m.IsTransparent() ? transparent_items_ : opaque_items_).push_back(item);
+        }
+        if (casts && CastsInto(m)) caster_items_.push_back({gpu, s, 0, false, 0, depth, instance});
+      }
+      if (seen && r->outline) {
+        // `first` holds the scratch index until the outlines get their copies below.
+        outlines.push_back({gpu, -1, 0, false, 0, depth, instance, 1, r->outline_color});
+      }
+    }
+  }
+
+  // Opaque: group equal draws, then the groups front to back within a queue.
+  std::sort(opaque_items_.begin(), opaque_items_.end(), [](const Item& a, const Item& b) {
+    return std::tie(a.queue, a.mesh, a.submesh, a.material, a.receive_shadows, a.depth) <
+           std::tie(b.queue, b.mesh, b.submesh, b.material, b.receive_shadows, b.depth);
+  });
+  AddBatches(opaque_items_, opaque, true);
+  std::stable_sort(opaque.begin(), opaque.end(), [](const DrawBatch& a, const DrawBatch& b) {
+    return std::tie(a.queue, a.depth) < std::tie(b.queue, b.depth);
+  });
+
+  // Blended: strictly back to front; only neighbours that match share a draw.
+  std::sort(transparent_items_.begin(), transparent_items_.end(), [](const Item& a, const Item& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return a.depth > b.depth;
+  });
+  AddBatches(transparent_items_, transparent, false);
+
+  std::sort(caster_items_.begin(), caster_items_.end(), [](const Item& a, const Item& b) {
+    return std::tie(a.mesh, a.submesh) < std::tie(b.mesh, b.submesh);
+  });
+  AddBatches(caster_items_, casters, true);
+
+  for (DrawBatch& o : outlines) {
+    const uint32_t scratch = o.first;
+    o.first = static_cast<uint32_t>(instances.size());
+    instances.push_back(scratch_[scratch]);
+  }
+}
+
+bool DrawList::SameBatch(const Item& a, const Item& b) {
+  return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material &&
+         a.receive_shadows == b.receive_shadows && a.queue == b.queue;
+}
+
+void DrawList::AddBatches(std::vector<Item>& items, std::vector<DrawBatch>& out, bool nearest_depth) {
+  for (size_t i = 0; i < items.size();) {
+    size_t j = i + 1;
+    while (j < items.size() && SameBatch(items[i], items[j])) ++j;
+    DrawBatch b{items[i].mesh, items[i].submesh, items[i].material, items[i].receive_shadows, items[i].queue,
+                items[i].depth, static_cast<uint32_t>(instances.size()), static_cast<uint32_t>(j - i), glm::vec4(1.0f)};
+    for (size_t k = i; k < j; ++k) {
+      instances.push_back(scratch_[items[k].instance]);
+      b.depth = std::min(b.depth, items[k].depth);
+    }
+    if (!nearest_depth) b.depth = items[i].depth;  // blended: the sort order stands
+    out.push_back(b);
+    i = j;
+  }
+}
+
+}  // namespace hollowfen

@@ -1,0 +1,66 @@
+#pragma once
+// One frame's draws, gathered from the scene's mesh renderers and sorted the
+// way the render queues ask: opaque and cutout batches front to back, then
+// blended draws back to front. Copies of one mesh with one material become a
+// single instanced batch, so a forest of identical trees is a handful of
+// draws. Shadow casters are batched by mesh alone.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "backend/sdl/gl_mesh_cache.h"
+#include "platform/render/material.h"
+
+namespace hollowfen {
+
+class Scene;
+struct Frustum;
+
+struct DrawBatch {
+  const GpuMesh* mesh = nullptr;
+  int submesh = 0;                 // -1: every sub-mesh (outlines)
+  uint32_t material = 0;           // into DrawList::materials
+  bool receive_shadows = true;
+  int queue = 0;
+  float depth = 0;                 // distance from the camera, for sorting
+  uint32_t first = 0;              // into DrawList::instances
+  uint32_t count = 0;
+  glm::vec4 color{1.0f};           // outlines
+};
+
+class DrawList {
+ public:
+  // `shadow_box` null: no shadow casters this frame.
+  void Build(const Scene& scene, const Frustum& view, const glm::vec3& eye, const Frustum* shadow_box,
+             GlMeshCache& meshes);
+
+  std::vector<Material> materials;
+  std::vector<InstanceData> instances;
+  std::vector<DrawBatch> opaque;       // opaque and cutout, in drawing order
+  std::vector<DrawBatch> transparent;  // fade and transparent, in drawing order
+  std::vector<DrawBatch> casters;
+  std::vector<DrawBatch> outlines;
+  size_t renderers = 0;                // seen this frame (before culling)
+
+ private:
+  struct Item {
+    const GpuMesh* mesh;
+    int submesh;
+    uint32_t material;
+    bool receive_shadows;
+    int queue;
+    float depth;
+    uint32_t instance;  // into scratch_
+  };
+  void Clear();
+  uint32_t Intern(const Material& m);
+  static bool SameBatch(const Item& a, const Item& b);
+  void AddBatches(std::vector<Item>& items, std::vector<DrawBatch>& out, bool nearest_depth);
+
+  std::vector<InstanceData> scratch_;
+  std::vector<Item> opaque_items_, transparent_items_, caster_items_;
+  std::vector<std::vector<uint32_t>> material_buckets_;  // hash -> materials, open hashing
+};
+
+}  // namespace hollowfen

@@ -1,0 +1,68 @@
+#pragma once
+// Draws the running scene with OpenGL: the main camera's view of every mesh
+// renderer, lit by the sun (with a filtered shadow map) and the ambient
+// light, fogged by distance, blended by render queue, with hover outlines.
+// Without a camera it only clears the screen.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "backend/sdl/draw_list.h"
+#include "backend/sdl/gl_mesh_cache.h"
+#include "backend/sdl/gl_program.h"
+
+namespace hollowfen {
+
+class Camera;
+class Light;
+class Scene;
+
+struct RenderStats {
+  size_t renderers = 0;
+  size_t draws = 0;      // draw calls, shadow pass included
+  size_t instances = 0;  // copies drawn in the main pass
+};
+
+class GlRenderer {
+ public:
+  static constexpr int kShadowMapSize = 2048;
+  static constexpr float kShadowDistance = 40.0f;  // world units from the camera; shadows fade out before
+  static constexpr float kOutlineWidth = 3.0f;     // window points
+
+  // Null, with the reason in `error`, when the shaders do not build.
+  static std::unique_ptr<GlRenderer> Create(bool gles, std::string* error);
+  ~GlRenderer();
+
+  // `drawable` in pixels; `points_per_pixel` scales fixed widths for HiDPI.
+  void Render(const Scene* scene, const glm::ivec2& drawable, float pixels_per_point);
+  // The last frame drawn, as RGB rows from the top.
+  std::vector<uint8_t> ReadPixels(const glm::ivec2& size) const;
+  const RenderStats& stats() const { return stats_; }
+  GlMeshCache& meshes() { return *meshes_; }
+
+ private:
+  GlRenderer() = default;
+  bool Init(bool gles, std::string* error);
+  void FitShadowBox(const Camera& camera, const Light& sun);
+  void ShadowPass();
+  void MainPass(const Camera& camera, const Light* sun, const glm::mat4& view_proj);
+  void SetLitUniforms(GlProgram& program, const Camera& camera, const Light* sun, const glm::mat4& view_proj);
+  void DrawBatches(const std::vector<DrawBatch>& batches, bool blended);
+  void OutlinePass(const glm::mat4& view_proj, const glm::ivec2& drawable, float pixels_per_point);
+  void Draw(const DrawBatch& b);
+
+  std::unique_ptr<GlMeshCache> meshes_;
+  GlProgram lit_, lit_cutout_, depth_, outline_;
+  DrawList list_;
+  unsigned shadow_fbo_ = 0;
+  unsigned shadow_map_ = 0;
+  glm::mat4 light_view_proj_{1.0f};
+  float shadow_texel_world_ = 0;  // one shadow-map texel in world units
+  float shadow_distance_ = kShadowDistance;
+  bool shadows_ = false;
+  RenderStats stats_;
+};
+
+}  // namespace hollowfen

@@ -1,0 +1,259 @@
+#include "backend/sdl/gl_ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "backend/sdl/gl_api.h"
+#include "backend/sdl/gl_icon_studio.h"
+#include "backend/sdl/gl_shaders.h"
+#include "platform/log.h"
+
+namespace hollowfen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t kKeepUnused = 300;  // frames a text picture stays without being drawn
+const char* const kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+unsigned UploadRgba(const SDL_Surface* rgba, bool mipmaps) {
+  unsigned id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  return id;
+}
+
+// Horizontal and vertical place of a text's alignment: 0 start, 1 centre, 2 end.
+int Column(UITextAlignment a) { return static_cast<int>(a) % 3; }
+int Row(UITextAlignment a) { return static_cast<int>(a) / 3; }
+
+// Shrinks an image's triangles about the rectangle's centre so the picture
+// keeps its shape inside it.
+void KeepAspect(const UIDrawCommand& cmd, const glm::ivec2& picture, std::vector<UIVertex>& vertices) {
+  if (picture.x <= 0 || picture.y <= 0 || cmd.size.x <= 0 || cmd.size.y <= 0) return;
+  const float want = static_cast<float>(picture.x) / static_cast<float>(picture.y);
+  const float have = cmd.size.x / cmd.size.y;
+  const glm::vec2 scale = want > have ? glm::vec2(1.0f, have / want) : glm::vec2(want / have, 1.0f);
+  const glm::vec2 centre = cmd.position + cmd.size * 0.5f;
+  for (UIVertex& v : vertices) v.position = centre + (v.position - centre) * scale;
+}
+
+}  // namespace
+
+GlUiRenderer::GlUiRenderer(GlMeshCache& meshes, bool gles, fs::path content_root)
+    : meshes_(meshes), content_root_(std::move(content_root)) {
+  ready_ = program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, gles, &error_);
+  ttf_ = TTF_Init() == 0;
+  if (!ttf_) Log::Warning(std::string("No texts: ") + TTF_GetError());
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  icons_ = std::make_unique<GlIconStudio>(meshes_, gles);
+  if (!icons_->ready()) Log::Warning("No item icons: " + icons_->error());
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<const void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<const void*>(sizeof(glm::vec2)));
+  glBindVertexArray(0);
+}
+
+GlUiRenderer::~GlUiRenderer() {
+  icons_.reset();
+  for (auto* cache : {&sprites_, &texts_})
+    for (auto& [key, t] : *cache)
+      if (t.id) glDeleteTextures(1, &t.id);
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  if (ttf_) TTF_Quit();
+  IMG_Quit();
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void GlUiRenderer::Render(const glm::ivec2& window, const glm::ivec2& drawable) {
+  ++frame_;
+  commands_.clear();
+  CollectUIDrawCommands(commands_);
+  if (!ready_ || commands_.empty()) return;
+  // Icons first: making one draws into its own framebuffer.
+  for (const UIDrawCommand& cmd : commands_)
+    if (cmd.kind == UIDrawKind::Image && cmd.sprite.empty() && cmd.model) icons_->Icon(*cmd.model);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, drawable.x, drawable.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  program_.Use();
+  screen_ = glm::vec2(std::max(1, window.x), std::max(1, window.y));
+  glUniform2f(program_.Uniform("u_screen"), screen_.x, screen_.y);
+  glUniform1i(program_.Uniform("u_texture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  const float pixels_per_point = static_cast<float>(drawable.x) / screen_.x;
+  for (const UIDrawCommand& cmd : commands_) {
+    if (cmd.kind == UIDrawKind::Image) DrawImage(cmd);
+    else DrawText(cmd, pixels_per_point);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  Evict();
+}
+
+void GlUiRenderer::DrawImage(const UIDrawCommand& cmd) {
+  vertices_.clear();
+  AppendImageTriangles(cmd, vertices_);
+  if (vertices_.empty()) return;
+  unsigned texture = 0;
+  bool flip = false;
+  if (!cmd.sprite.empty()) {
+    if (const Texture* t = Sprite(cmd.sprite)) {
+      texture = t->id;
+      if (cmd.preserve_aspect) KeepAspect(cmd, t->size, vertices_);
+    }
+  } else if (cmd.model) {
+    texture = icons_->Icon(*cmd.model);
+    flip = true;
+  }
+  DrawTriangles(vertices_, texture, cmd.color, flip);
+}
+
+void GlUiRenderer::DrawText(const UIDrawCommand& cmd, float pixels_per_point) {
+  if (!ttf_) return;
+  const int pixel_size = std::max(1, static_cast<int>(std::lround(cmd.font_size * pixels_per_point)));
+  const int wrap = std::max(0, static_cast<int>(std::floor(cmd.size.x * pixels_per_point)));
+  const Texture* t = Text(cmd, pixel_size, wrap);
+  if (!t) return;
+  const glm::vec2 size = glm::vec2(t->size) / pixels_per_point;
+  glm::vec2 pos = cmd.position;
+  const int column = Column(cmd.alignment), row = Row(cmd.alignment);
+  if (column == 1) pos.x += (cmd.size.x - size.x) * 0.5f;
+  if (column == 2) pos.x += cmd.size.x - size.x;
+  // A text taller than its rectangle runs out of the bottom, whatever its row.
+  if (size.y < cmd.size.y) {
+    if (row == 1) pos.y += (cmd.size.y - size.y) * 0.5f;
+    if (row == 2) pos.y += cmd.size.y - size.y;
+  }
+  // Whole pixels, so glyphs are not smeared between two.
+  pos = glm::floor(pos * pixels_per_point + 0.5f) / pixels_per_point;
+  const glm::vec2 a = pos, b = pos + size;
+  const std::vector<UIVertex> quad = {{a, {0, 0}}, {{b.x, a.y}, {1, 0}}, {b, {1, 1}},
+                                      {a, {0, 0}}, {b, {1, 1}},          {{a.x, b.y}, {0, 1}}};
+  DrawTriangles(quad, t->id, cmd.color, false);
+}
+
+void GlUiRenderer::DrawTriangles(const std::vector<UIVertex>& vertices, unsigned texture, const glm::vec4& color,
+                                 bool flip_v) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UIVertex)), vertices.data(),
+               GL_STREAM_DRAW);
+  glUniform4f(program_.Uniform("u_color"), color.x, color.y, color.z, color.w);
+  glUniform1i(program_.Uniform("u_textured"), texture ? 1 : 0);
+  glUniform1i(program_.Uniform("u_flip_v"), flip_v ? 1 : 0);
+  if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+const GlUiRenderer::Texture* GlUiRenderer::Sprite(const std::string& path) {
+  auto it = sprites_.find(path);
+  if (it == sprites_.end()) {
+    Texture t;
+    const fs::path file = content_root_ / path;
+    if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
+      if (rgba) {
+        t.id = UploadRgba(rgba, true);
+        t.size = {rgba->w, rgba->h};
+        SDL_FreeSurface(rgba);
+      }
+    } else {
+      Log::Warning("Cannot show " + file.string() + ": " + IMG_GetError());
+    }
+    it = sprites_.emplace(path, t).first;
+  }
+  return it->second.id ? &it->second : nullptr;
+}
+
+const GlUiRenderer::Texture* GlUiRenderer::Text(const UIDrawCommand& cmd, int pixel_size, int wrap_px) {
+  const int column = Column(cmd.alignment);
+  const std::string key = cmd.font + '\n' + std::to_string(pixel_size) + '\n' + std::to_string(wrap_px) + '\n' +
+                          std::to_string(column) + '\n' + cmd.text;
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    it->second.used = frame_;
+    return &it->second;
+  }
+  TTF_Font* font = Font(cmd.font, pixel_size);
+  if (!font) return nullptr;
+  TTF_SetFontWrappedAlign(font, column == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                : column == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                              : TTF_WRAPPED_ALIGN_LEFT);
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* glyphs = TTF_RenderUTF8_Blended_Wrapped(font, cmd.text.c_str(), white, static_cast<Uint32>(wrap_px));
+  if (!glyphs) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(glyphs);
+  if (!rgba) return nullptr;
+  Texture t{UploadRgba(rgba, false), {rgba->w, rgba->h}, frame_};
+  SDL_FreeSurface(rgba);
+  return &texts_.emplace(key, t).first->second;
+}
+
+fs::path GlUiRenderer::FontFile(const std::string& name) const {
+  if (!name.empty()) return content_root_ / name;
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(content_root_ / "Fonts", ec)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".ttf" || ext == ".otf" || ext == ".TTF" || ext == ".OTF") found.push_back(entry.path());
+  }
+  if (found.empty()) return kSystemFont;
+  return *std::min_element(found.begin(), found.end());
+}
+
+// Opened so that one line is `pixel_size` pixels high, as the canvas means it.
+TTF_Font* GlUiRenderer::Font(const std::string& name, int pixel_size) {
+  const std::string key = name + '\n' + std::to_string(pixel_size);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  const std::string file = FontFile(name).string();
+  TTF_Font* font = TTF_OpenFont(file.c_str(), pixel_size);
+  if (font && TTF_FontLineSkip(font) > 0 && TTF_FontLineSkip(font) != pixel_size) {
+    const int points = std::max(1, pixel_size * pixel_size / TTF_FontLineSkip(font));
+    TTF_CloseFont(font);
+    font = TTF_OpenFont(file.c_str(), points);
+  }
+  if (!font) Log::Warning("Cannot open the font " + file + ": " + TTF_GetError());
+  fonts_[key] = font;
+  return font;
+}
+
+void GlUiRenderer::Evict() {
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.used > kKeepUnused) {
+      glDeleteTextures(1, &it->second.id);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace hollowfen

@@ -1,0 +1,199 @@
+#include "backend/sdl/window_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/game_runner.h"
+#include "backend/sdl/gl_renderer.h"
+#include "backend/sdl/gl_ui_renderer.h"
+#include "backend/sdl/png_writer.h"
+#include "backend/sdl/sdl_input.h"
+#include "backend/sdl/sdl_mixer_audio.h"
+#include "backend/sdl/sdl_window.h"
+#include "core/the_game.h"
+#include "platform/asset_database.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/input/input.h"
+#include "platform/log.h"
+#include "platform/scene_manager.h"
+
+namespace hollowfen {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kMaxFrameTime = 0.1;  // a stall must not throw the world forward
+constexpr long kBenchWarmUp = 30;      // frames before measuring: shaders, first uploads
+constexpr double kScreenshotSeconds = 2.0;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// When the run ends: a frame count, an amount of game time, or never (the
+// player closes the window).
+struct RunLength {
+  long frames = -1;
+  double seconds = -1;
+
+  bool Done(long frame, double t) const {
+    return (frames >= 0 && frame >= frames) || (seconds >= 0 && t >= seconds - 1e-9);
+  }
+};
+
+RunLength LengthOf(const Options& o) {
+  RunLength len;
+  if (o.bench_frames) {
+    len.frames = kBenchWarmUp + *o.bench_frames;
+  } else if (o.fixed_dt && (o.frames || o.seconds)) {
+    len.frames = FrameCount(o);  // the same frames as the headless run
+  } else if (o.frames) {
+    len.frames = *o.frames;
+  } else if (o.seconds) {
+    len.seconds = *o.seconds;
+  } else if (!o.screenshot.empty()) {
+    len.seconds = kScreenshotSeconds;
+  }
+  return len;
+}
+
+struct BenchTimes {
+  Clock::time_point start;
+  double rules = 0, draw = 0, swap = 0;
+  long frames = 0;
+};
+
+void PrintBench(const BenchTimes& b, double total, const SdlWindow& window, const RenderStats& stats) {
+  const glm::ivec2 px = window.drawableSize();
+  const double n = static_cast<double>(std::max(1L, b.frames));
+  const double mean = total / n;
+  std::printf(
+      "hollowfen: bench %ld frames at %dx%d on %s: %.2f ms a frame (%.0f fps); rules %.2f ms, draw %.2f ms, "
+      "present %.2f ms; %zu renderers, %zu instances, %zu draw calls\n",
+      b.frames, px.x, px.y, window.rendererName().c_str(), mean * 1e3, 1.0 / mean, b.rules / n * 1e3,
+      b.draw / n * 1e3, b.swap / n * 1e3, stats.renderers, stats.instances, stats.draws);
+}
+
+bool WriteScreenshot(const std::string& path, const GlRenderer& renderer, const glm::ivec2& size) {
+  std::string error;
+  if (PngWriter::Write(path, size.x, size.y, renderer.ReadPixels(size), &error)) return true;
+  std::fprintf(stderr, "hollowfen: screenshot: %s\n", error.c_str());
+  return false;
+}
+
+// One run of the game in a window, from opening it to the summary line.
+class WindowGame {
+ public:
+  explicit WindowGame(const Options& o) : o_(o), length_(LengthOf(o)) {}
+  ~WindowGame() { AudioBackend::Install(nullptr); }
+
+  int Run() {
+    if (const int code = Open(); code != 0) return code;
+    RunStart run = StartRun(o_);
+    if (!audio_) Log::Warning("No sound: " + audio_error_);
+    if (run.exit_code != 0) return run.exit_code;
+    script_ = std::move(run.script);
+    ui_ = std::make_unique<GlUiRenderer>(renderer_->meshes(), window_->gles(), AssetDatabase::Root());
+    if (!ui_->ready()) Log::Warning("No canvas: " + ui_->error());
+    Loop();
+    if (o_.bench_frames) PrintBench(bench_, Seconds(Clock::now() - bench_.start), *window_, renderer_->stats());
+    FinishRun(o_, frame_, t_);
+    return exit_code_;
+  }
+
+ private:
+  int Open() {
+    WindowConfig config;
+    config.width = o_.screen_width;
+    config.height = o_.screen_height;
+    config.fullscreen = o_.fullscreen;
+    config.vsync = o_.vsync && !o_.bench_frames;
+    config.gles = o_.gles;
+    std::string error;
+    window_ = SdlWindow::Open(config, &error);
+    if (!window_) {
+      std::fprintf(stderr, "hollowfen: cannot open a window: %s; use --headless to run without one\n",
+                   error.c_str());
+      return 1;
+    }
+    renderer_ = GlRenderer::Create(window_->gles(), &error);
+    if (!renderer_) {
+      std::fprintf(stderr, "hollowfen: cannot draw on %s: %s\n", window_->rendererName().c_str(), error.c_str());
+      return 1;
+    }
+    input_ = std::make_unique<SdlInput>(*window_);
+    // Installed before the scene loads: its sources may play at once.
+    audio_ = SdlMixerAudio::Open(&audio_error_);
+    AudioBackend::Install(audio_.get());
+    TheGame::SetMobile(o_.touch);
+    return 0;
+  }
+
+  void Loop() {
+    Clock::time_point last = Clock::now();
+    while (!length_.Done(frame_, t_)) {
+      const Clock::time_point begin = Clock::now();
+      if (frame_ == kBenchWarmUp) bench_.start = begin;
+      const double real = Seconds(begin - last);
+      last = begin;
+      const bool fixed = o_.fixed_dt || o_.bench_frames;
+      if (!Step(static_cast<float>(fixed ? o_.dt : std::clamp(real, 1e-4, kMaxFrameTime)))) return;
+      const Clock::time_point ruled = Clock::now();
+      Draw();
+      const Clock::time_point drawn = Clock::now();
+      window_->Swap();
+      if (frame_ > kBenchWarmUp) {
+        bench_.rules += Seconds(ruled - begin);
+        bench_.draw += Seconds(drawn - ruled);
+        bench_.swap += Seconds(Clock::now() - drawn);
+        ++bench_.frames;
+      }
+    }
+  }
+
+  // The frame's rules; false once the player closed the window.
+  bool Step(float dt) {
+    t_ += dt;
+    Input::BeginFrame();
+    if (!input_->Pump()) return false;
+    if (script_) script_->Feed(t_);
+    SceneManager::Frame(dt);
+    input_->ApplyCursor();
+    return true;
+  }
+
+  void Draw() {
+    const glm::ivec2 drawable = window_->drawableSize();
+    const glm::ivec2 points = window_->size();
+    const float pixels_per_point = static_cast<float>(drawable.x) / static_cast<float>(std::max(1, points.x));
+    renderer_->Render(SceneManager::Current(), drawable, pixels_per_point);
+    ui_->Render(points, drawable);
+    ++frame_;
+    // Read before the swap: the back buffer holds the frame just drawn.
+    if (!o_.screenshot.empty() && length_.Done(frame_, t_) && !WriteScreenshot(o_.screenshot, *renderer_, drawable))
+      exit_code_ = 1;
+  }
+
+  const Options& o_;
+  const RunLength length_;
+  // Declared in the order they must come up; they go down in reverse.
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<SdlInput> input_;
+  std::unique_ptr<SdlMixerAudio> audio_;
+  std::string audio_error_;
+  std::unique_ptr<GlUiRenderer> ui_;
+  std::unique_ptr<InputScript> script_;
+  BenchTimes bench_;
+  long frame_ = 0;
+  double t_ = 0;
+  int exit_code_ = 0;
+};
+
+}  // namespace
+
+int RunWindow(const Options& options) { return WindowGame(options).Run(); }
+
+}  // namespace hollowfen

@@ -1,0 +1,90 @@
+#include "platform/canvas/canvas_layout.h"
+
+#include <algorithm>
+
+#include "platform/canvas/canvas.h"
+#include "platform/canvas/canvas_group.h"
+#include "platform/canvas/ui_rect.h"
+#include "platform/game_object.h"
+#include "platform/input/input.h"
+
+namespace hollowfen {
+
+bool ScreenRect::Contains(const glm::vec2& p) const {
+  return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x && p.y < position.y + size.y;
+}
+
+ScreenRect RectSpace::Screen() const {
+  const glm::vec2 a = ToScreen(min);
+  const glm::vec2 b = ToScreen(min + size);
+  return {glm::min(a, b), glm::abs(b - a)};
+}
+
+RectSpace CanvasRootSpace(const Canvas& canvas) {
+  const float scale = canvas.GetScaleFactor();
+  RectSpace s;
+  s.size = canvas.GetCanvasSize();
+  s.scale = glm::vec2(scale);
+  return s;
+}
+
+RectSpace ScreenRootSpace() {
+  RectSpace s;
+  s.size = glm::vec2(Input::screenWidth(), Input::screenHeight());
+  return s;
+}
+
+RectSpace ChildSpace(const RectSpace& parent, const UIRect* rect, const Transform& transform) {
+  if (!rect) return parent;
+  const glm::vec2 anchor_lo = parent.min + rect->anchor_min * parent.size;
+  const glm::vec2 anchor_hi = parent.min + rect->anchor_max * parent.size;
+  const glm::vec2 box = anchor_hi - anchor_lo;
+  const glm::vec2 size = box + rect->size_delta;
+  const glm::vec2 pivot_point = anchor_lo + box * rect->pivot + rect->anchored_position;
+  const glm::vec2 scale(transform.localScale().x, transform.localScale().y);
+
+  // Scaling about the pivot: parent = pivot + scale * (local - pivot).
+  RectSpace s;
+  s.min = pivot_point - size * rect->pivot;
+  s.size = size;
+  s.offset = parent.offset + parent.scale * pivot_point * (glm::vec2(1.0f) - scale);
+  s.scale = parent.scale * scale;
+  return s;
+}
+
+namespace {
+
+GroupState ApplyGroups(const GameObject& go, GroupState state) {
+  for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
+    if (g->enabled()) state = g->Apply(state);
+  return state;
+}
+
+void Walk(GameObject& go, const RectSpace& space, const GroupState& groups,
+          const std::function<void(const UINode&)>& visit) {
+  visit(UINode{&go, space, groups});
+  for (Transform* child : go.transform().children()) {
+    GameObject& c = child->gameObject();
+    if (!c.activeInHierarchy()) continue;
+    const RectSpace child_space = ChildSpace(space, c.GetComponent<UIRect>(), *child);
+    Walk(c, child_space, ApplyGroups(c, groups), visit);
+  }
+}
+
+}  // namespace
+
+void WalkCanvas(const Canvas& canvas, const std::function<void(const UINode&)>& visit) {
+  GameObject& root = canvas.gameObject();
+  if (!root.activeInHierarchy()) return;
+  Walk(root, CanvasRootSpace(canvas), ApplyGroups(root, GroupState{}), visit);
+}
+
+std::vector<Canvas*> CanvasesInDrawOrder() {
+  std::vector<Canvas*> out;
+  for (Canvas* c : Canvas::allCanvases())
+    if (c->isActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+  return out;
+}
+
+}  // namespace hollowfen

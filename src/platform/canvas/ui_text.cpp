@@ -1,0 +1,8 @@
+#include "platform/canvas/ui_text.h"
+
+namespace hollowfen {
+
+HF_REGISTER_COMPONENT(UIText, 0, HF_FIELD(text), HF_FIELD(font), HF_FIELD(font_size), HF_FIELD(color),
+                      HF_FIELD(alignment), HF_FIELD(raycast_target))
+
+}  // namespace hollowfen

@@ -1,0 +1,610 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <LinearMath/btConvexHullComputer.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/physics_world_impl.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh.h"
+#include "platform/transform.h"
+
+namespace hollowfen {
+
+using physics_detail::BodyEntry;
+using physics_detail::ColliderEntry;
+using physics_detail::MeshStamp;
+using physics_detail::Placement;
+
+namespace {
+
+// Contacts are kept (and solved ahead of touching) this far apart, so a body
+// that moves less than this per Bullet step stops at a wall instead of
+// sinking in. Faster bodies make the step run in as many parts as it takes.
+constexpr btScalar kContactDistance = 0.1f;
+constexpr float kSubstepMove = 0.08f;
+constexpr int kMaxSubsteps = 8;
+// Rounding of convex hulls: the hull is shrunk by this much first, so the
+// rounded shape keeps the mesh's size.
+constexpr btScalar kHullMargin = 0.02f;
+constexpr btScalar kBoxMargin = 0.04f;
+
+btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+btQuaternion Bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+glm::vec3 Glm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+glm::quat Glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+MeshStamp StampOf(const ColliderShape& desc) {
+  MeshStamp s;
+  if (!desc.mesh) return s;
+  s.data = desc.mesh->vertices.data();
+  s.vertices = desc.mesh->vertices.size();
+  s.triangles = desc.mesh->triangles.size();
+  s.bounds = desc.mesh->bounds;
+  return s;
+}
+
+// Whether a part moved against its body, beyond the rounding of world poses.
+bool Near(const glm::vec3& a, const glm::vec3& b) {
+  return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-3f)));
+}
+bool Near(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) >= 1.0f - 1e-6f; }
+
+// Which pairs Bullet looks at: never two statics or two parts of one body;
+// solid pairs only with a dynamic body on one side; trigger pairs with any body.
+struct PairFilter : btOverlapFilterCallback {
+  struct Side {
+    const BodyEntry* body = nullptr;
+    bool trigger = false;
+    bool dynamic = false;
+  };
+  static Side SideOf(const btBroadphaseProxy* proxy) {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    Side s;
+    if (obj->getUserIndex() == physics_detail::kBodyObject) {
+      s.body = static_cast<const BodyEntry*>(obj->getUserPointer());
+      s.dynamic = !s.body->kinematic;
+    } else {
+      const auto* e = static_cast<const ColliderEntry*>(obj->getUserPointer());
+      s.body = e->body;
+      s.trigger = e->trigger;
+    }
+    return s;
+  }
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const Side a = SideOf(p0), b = SideOf(p1);
+    if (!a.body && !b.body) return false;
+    if (a.body == b.body) return false;
+    if (a.trigger || b.trigger) return true;
+    return a.dynamic || b.dynamic;
+  }
+};
+
+btCollisionShape* MakeHull(const WorldShape& geom) {
+  auto* hull = new btConvexHullShape();
+  btConvexHullComputer shrunk;
+  const btScalar shrink = shrunk.compute(&geom.points[0].x, static_cast<int>(sizeof(glm::vec3)),
+                                         static_cast<int>(geom.points.size()), kHullMargin, 0.25f);
+  if (shrink > 0 && shrunk.vertices.size() >= 4) {
+    for (int i = 0; i < shrunk.vertices.size(); ++i) hull->addPoint(shrunk.vertices[i], false);
+    hull->setMargin(shrink);
+  } else {
+    for (const glm::vec3& p : geom.points) hull->addPoint(Bt(p), false);
+    hull->setMargin(0.0f);
+  }
+  hull->recalcLocalAabb();
+  return hull;
+}
+
+}  // namespace
+
+physics_detail::ColliderEntry::ColliderEntry() = default;
+physics_detail::ColliderEntry::~ColliderEntry() = default;
+physics_detail::BodyEntry::BodyEntry() = default;
+physics_detail::BodyEntry::~BodyEntry() = default;
+
+// ---------------------------------------------------------------- world
+
+PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
+  gContactBreakingThreshold = kContactDistance;
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world->setGravity(Bt(gravity));
+  // Statics are moved by hand (Pose); only bodies need Bullet to refresh bounds.
+  world->setForceUpdateAllAabbs(false);
+  filter = std::make_unique<PairFilter>();
+  broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+  tree = std::make_unique<btDbvt>();
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& b : bodies)
+    if (b) {
+      if (b->body) world->removeRigidBody(b->body.get());
+      if (b->rb) b->rb->entry_ = nullptr;
+    }
+  for (auto& e : entries)
+    if (e) {
+      if (e->placement == Placement::Static || e->placement == Placement::BodyTrigger)
+        world->removeCollisionObject(e->object.get());
+      if (e->collider) e->collider->entry_ = nullptr;
+    }
+  bodies.clear();
+  entries.clear();
+  tree.reset();
+  world.reset();
+}
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(scene)) {
+  scene.AddFixedStepSystem(this);
+}
+
+PhysicsWorld::~PhysicsWorld() { scene_.RemoveFixedStepSystem(this); }
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+  impl_->gravity = g;
+  impl_->world->setGravity(Bt(g));
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+const std::vector<Collider*>& PhysicsWorld::colliders() const {
+  Impl& m = *impl_;
+  if (m.collider_list_dirty) {
+    m.collider_list.clear();
+    for (auto& e : m.entries)
+      if (e) m.collider_list.push_back(e->collider);
+    m.collider_list_dirty = false;
+  }
+  return m.collider_list;
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::Add(Collider& collider) {
+  if (collider.entry_) return;
+  Impl& m = *impl_;
+  auto e = std::make_unique<ColliderEntry>();
+  e->collider = &collider;
+  e->serial = m.next_serial++;
+  e->index = m.entries.size();
+  collider.entry_ = e.get();
+  m.BuildShape(*e);
+  m.InsertLeaf(*e);
+  e->fresh = true;
+  m.fresh.push_back(e.get());
+  m.entries.push_back(std::move(e));
+  m.collider_list_dirty = true;
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+  ColliderEntry* e = collider.entry_;
+  if (!e) return;
+  Impl& m = *impl_;
+  m.Unplace(*e);
+  if (e->leaf) m.tree->remove(e->leaf);
+  if (e->fresh) std::erase(m.fresh, e);
+  collider.entry_ = nullptr;
+  m.entries[e->index].reset();
+  ++m.entry_holes;
+  m.collider_list_dirty = true;
+}
+
+void PhysicsWorld::Add(Rigidbody& rb) {
+  if (rb.entry_) return;
+  Impl& m = *impl_;
+  auto b = std::make_unique<BodyEntry>();
+  b->rb = &rb;
+  b->index = m.bodies.size();
+  rb.entry_ = b.get();
+  m.bodies.push_back(std::move(b));
+  // Colliders below may belong to this body now; they are placed again at the next sync.
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
+    if (c->entry_) m.Unplace(*c->entry_);
+}
+
+void PhysicsWorld::Remove(Rigidbody& rb) {
+  BodyEntry* b = rb.entry_;
+  if (!b) return;
+  Impl& m = *impl_;
+  m.DropBody(*b);
+  std::vector<ColliderEntry*> members = b->parts;
+  members.insert(members.end(), b->triggers.begin(), b->triggers.end());
+  for (ColliderEntry* e : members) m.Unplace(*e);
+  rb.entry_ = nullptr;
+  m.bodies[b->index].reset();
+  ++m.body_holes;
+}
+
+// ---------------------------------------------------------------- shapes
+
+void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
+  const Transform& t = e.collider->transform();
+  e.desc = e.collider->shape();
+  e.stamp = StampOf(e.desc);
+  e.scale = t.lossyScale();
+  e.seen_change = t.change_count();
+  e.geom = PlaceShape(e.desc, t);
+  e.bounds = e.geom.bounds();
+  e.shape.reset();
+  e.mesh.reset();
+  const WorldShape& g = e.geom;
+  switch (g.kind) {
+    case ShapeKind::Box: {
+      auto* box = new btBoxShape(Bt(g.half_extents));
+      box->setMargin(std::min(kBoxMargin, std::min(g.half_extents.x, std::min(g.half_extents.y, g.half_extents.z))));
+      e.shape.reset(box);
+      break;
+    }
+    case ShapeKind::Sphere: e.shape = std::make_unique<btSphereShape>(g.radius); break;
+    case ShapeKind::Capsule:
+      if (g.axis == 0) e.shape = std::make_unique<btCapsuleShapeX>(g.radius, 2.0f * g.half_segment);
+      else if (g.axis == 2) e.shape = std::make_unique<btCapsuleShapeZ>(g.radius, 2.0f * g.half_segment);
+      else e.shape = std::make_unique<btCapsuleShape>(g.radius, 2.0f * g.half_segment);
+      break;
+    case ShapeKind::ConvexMesh: e.shape.reset(MakeHull(g)); break;
+    case ShapeKind::TriangleMesh:
+      e.mesh = std::make_unique<btTriangleIndexVertexArray>(
+          static_cast<int>(g.triangles.size() / 3),
+          reinterpret_cast<int*>(const_cast<uint32_t*>(g.triangles.data())), static_cast<int>(3 * sizeof(uint32_t)),
+          static_cast<int>(g.points.size()), const_cast<btScalar*>(&g.points[0].x),
+          static_cast<int>(sizeof(glm::vec3)));
+      e.shape = std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
+      break;
+    case ShapeKind::None: break;
+  }
+  if (!e.object) {
+    e.object = std::make_unique<btCollisionObject>();
+    e.object->setUserPointer(&e);
+    e.object->setUserIndex(physics_detail::kColliderObject);
+    e.object->setFriction(0);
+    e.object->setRestitution(0);
+  }
+  e.object->setCollisionShape(e.shape.get());
+  e.object->setWorldTransform(btTransform(Bt(g.rotation), Bt(g.position)));
+}
+
+// The transform moved: same shape, new pose.
+void PhysicsWorld::Impl::Pose(ColliderEntry& e) {
+  const Transform& t = e.collider->transform();
+  e.seen_change = t.change_count();
+  PoseShape(e.geom, e.desc, t);
+  e.bounds = e.geom.bounds();
+  e.object->setWorldTransform(btTransform(Bt(e.geom.rotation), Bt(e.geom.position)));
+  if (e.placement == Placement::Static || e.placement == Placement::BodyTrigger)
+    world->updateSingleAabb(e.object.get());
+  UpdateLeaf(e);
+}
+
+void PhysicsWorld::Impl::InsertLeaf(ColliderEntry& e) {
+  e.leaf = tree->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
+  ++inserts_since_optimize;
+}
+
+void PhysicsWorld::Impl::UpdateLeaf(ColliderEntry& e) {
+  btDbvtVolume volume = btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max()));
+  tree->update(e.leaf, volume);
+}
+
+// A tree grown one insert at a time is slow to search: rebuild it after many.
+void PhysicsWorld::Impl::OptimizeTree() {
+  if (inserts_since_optimize < 64 || inserts_since_optimize * 8 < entries.size()) return;
+  tree->optimizeTopDown();
+  inserts_since_optimize = 0;
+}
+
+// ---------------------------------------------------------------- placement
+
+void PhysicsWorld::Impl::Place(ColliderEntry& e) {
+  if (!e.shape) {
+    e.placement = Placement::Inert;
+    return;
+  }
+  Rigidbody* rb = e.collider->attachedRigidbody();
+  BodyEntry* b = rb ? rb->entry_ : nullptr;
+  e.body = b;
+  e.trigger = e.collider->is_trigger;
+  btCollisionObject& obj = *e.object;
+  if (!b) {
+    obj.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                          (e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    world->addCollisionObject(&obj);
+    obj.forceActivationState(ISLAND_SLEEPING);  // statics are only moved by hand
+    e.placement = Placement::Static;
+    return;
+  }
+  if (e.trigger) {
+    obj.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world->addCollisionObject(&obj);
+    obj.forceActivationState(DISABLE_DEACTIVATION);
+    b->triggers.push_back(&e);
+    e.placement = Placement::BodyTrigger;
+    return;
+  }
+  auto at = std::upper_bound(b->parts.begin(), b->parts.end(), &e,
+                             [](const ColliderEntry* x, const ColliderEntry* y) { return x->serial < y->serial; });
+  b->parts.insert(at, &e);
+  b->rebuild = true;
+  e.placement = Placement::BodyPart;
+}
+
+void PhysicsWorld::Impl::Unplace(ColliderEntry& e) {
+  switch (e.placement) {
+    case Placement::Static: world->removeCollisionObject(e.object.get()); break;
+    case Placement::BodyTrigger:
+      world->removeCollisionObject(e.object.get());
+      std::erase(e.body->triggers, &e);
+      break;
+    case Placement::BodyPart:
+      std::erase(e.body->parts, &e);
+      DropBody(*e.body);  // its compound holds this shape
+      break;
+    case Placement::Pending:
+    case Placement::Inert: break;
+  }
+  e.placement = Placement::Pending;
+  e.body = nullptr;
+}
+
+// ---------------------------------------------------------------- bodies
+
+// Takes the Bullet body out; it is built again at the next sync.
+void PhysicsWorld::Impl::DropBody(BodyEntry& b) {
+  if (b.body) world->removeRigidBody(b.body.get());
+  b.body.reset();
+  b.compound.reset();
+  b.built.clear();
+  b.rebuild = true;
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
+  DropBody(b);
+  Rigidbody& rb = *b.rb;
+  const Transform& t = rb.transform();
+  const glm::vec3 pos = t.position();
+  const glm::quat rot = t.rotation();
+  const glm::quat inv = glm::conjugate(rot);
+
+  b.com = glm::vec3(0.0f);
+  b.com_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  for (ColliderEntry* p : b.parts) {
+    p->local_position = inv * (p->geom.position - pos);
+    p->local_rotation = inv * p->geom.rotation;
+    b.com += p->local_position;
+  }
+  if (!b.parts.empty()) b.com /= static_cast<float>(b.parts.size());
+
+  btCollisionShape* shape;
+  if (b.parts.empty()) {
+    if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
+    shape = b.empty.get();
+  } else if (b.parts.size() == 1 && b.parts[0]->shape->isConvex()) {
+    // One convex part is the body's shape itself: Bullet then keeps contacts
+    // ahead of touching, which it does not for the children of a compound.
+    ColliderEntry* p = b.parts[0];
+    b.com_rotation = p->local_rotation;
+    b.built.push_back(p);
+    shape = p->shape.get();
+  } else {
+    b.compound = std::make_unique<btCompoundShape>(false);
+    for (ColliderEntry* p : b.parts) {
+      b.compound->addChildShape(btTransform(Bt(p->local_rotation), Bt(p->local_position - b.com)), p->shape.get());
+      b.built.push_back(p);
+    }
+    shape = b.compound.get();
+  }
+
+  b.kinematic = rb.is_kinematic;
+  b.mass = rb.mass;
+  const btScalar mass = b.kinematic ? 0.0f : std::max(rb.mass, 1e-4f);
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0) {
+    if (b.parts.empty()) inertia = btVector3(mass, mass, mass);
+    else shape->calculateLocalInertia(mass, inertia);
+  }
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+  info.m_startWorldTransform = btTransform(Bt(rot * b.com_rotation), Bt(pos + rot * b.com));
+  info.m_friction = 0;
+  info.m_restitution = 0;
+  b.body = std::make_unique<btRigidBody>(info);
+  btRigidBody& body = *b.body;
+  if (b.kinematic) body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  body.forceActivationState(DISABLE_DEACTIVATION);
+  body.setUserPointer(&b);
+  body.setUserIndex(physics_detail::kBodyObject);
+  world->addRigidBody(&body);
+  b.seen_change = t.change_count();
+  b.target_pending = false;
+  b.rebuild = false;
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
+  Rigidbody& rb = *b.rb;
+  if (b.body && (rb.is_kinematic != b.kinematic || rb.mass != b.mass)) DropBody(b);
+  if (b.rebuild) {
+    RebuildBody(b);
+    return;
+  }
+  const Transform& t = rb.transform();
+  if (t.change_count() == b.seen_change) return;
+  b.seen_change = t.change_count();
+  const glm::quat rot = t.rotation();
+  const glm::vec3 origin = t.position() + rot * b.com;
+  if (!b.kinematic) {
+    b.body->setCenterOfMassTransform(btTransform(Bt(rot * b.com_rotation), Bt(origin)));
+    return;
+  }
+  // A kinematic body's velocity comes from its move, so it pushes what it meets.
+  b.target_pending = true;
+  b.target_origin = origin;
+  b.target_rotation = rot * b.com_rotation;
+}
+
+void PhysicsWorld::Impl::ApplyMoves() {
+  for (auto& b : bodies) {
+    if (!b) continue;
+    Rigidbody& rb = *b->rb;
+    if (rb.move_rotation_pending_) rb.transform().SetRotation(rb.move_rotation_);
+    if (rb.move_position_pending_) rb.transform().SetPosition(rb.move_position_);
+    rb.move_rotation_pending_ = rb.move_position_pending_ = false;
+  }
+}
+
+void PhysicsWorld::Impl::ApplyVelocities() {
+  for (auto& b : bodies) {
+    if (!b || !b->body || b->kinematic) continue;
+    const Rigidbody& rb = *b->rb;
+    const btVector3 factor(rb.freeze_rotation_x ? 0 : 1, rb.freeze_rotation_y ? 0 : 1, rb.freeze_rotation_z ? 0 : 1);
+    btRigidBody& body = *b->body;
+    body.setAngularFactor(factor);
+    body.setLinearVelocity(Bt(rb.velocity));
+    body.setAngularVelocity(Bt(rb.angular_velocity) * factor);
+    body.setGravity(rb.use_gravity ? Bt(gravity) : btVector3(0, 0, 0));
+  }
+}
+
+void PhysicsWorld::Impl::WriteBack(BodyEntry& b) {
+  Rigidbody& rb = *b.rb;
+  const btTransform& w = b.body->getWorldTransform();
+  const glm::quat rot = glm::normalize(Glm(w.getRotation()) * glm::conjugate(b.com_rotation));
+  Transform& t = rb.transform();
+  t.SetPositionAndRotation(Glm(w.getOrigin()) - rot * b.com, rot);
+  rb.velocity = Glm(b.body->getLinearVelocity());
+  rb.angular_velocity = Glm(b.body->getAngularVelocity());
+  b.seen_change = t.change_count();
+  for (ColliderEntry* p : b.parts) Pose(*p);
+  for (ColliderEntry* p : b.triggers) Pose(*p);
+}
+
+// ---------------------------------------------------------------- sync
+
+void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
+  Collider& c = *e.collider;
+  const Transform& t = c.transform();
+  const ColliderShape desc = c.shape();
+  const bool moved = t.change_count() != e.seen_change;
+  bool reshape = !(desc == e.desc) || !(StampOf(desc) == e.stamp);
+  if (!reshape && moved && t.lossyScale() != e.scale) reshape = true;
+  if (reshape) {
+    Unplace(e);
+    BuildShape(e);
+    UpdateLeaf(e);
+    return;
+  }
+  if (moved) {
+    Pose(e);
+    const bool placed_on_body = e.placement == Placement::BodyPart || e.placement == Placement::BodyTrigger;
+    if (e.placement == Placement::Static || placed_on_body) {
+      Rigidbody* rb = c.attachedRigidbody();
+      if ((rb ? rb->entry_ : nullptr) != e.body) Unplace(e);
+    }
+    if (e.placement == Placement::BodyPart) {
+      const Transform& bt = e.body->rb->transform();
+      const glm::quat inv = glm::conjugate(bt.rotation());
+      if (!Near(inv * (e.geom.position - bt.position()), e.local_position) ||
+          !Near(inv * e.geom.rotation, e.local_rotation))
+        DropBody(*e.body);
+    }
+  }
+  const bool placed = e.placement == Placement::Static || e.placement == Placement::BodyPart ||
+                      e.placement == Placement::BodyTrigger;
+  if (placed && c.is_trigger != e.trigger) Unplace(e);
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+  for (auto& e : entries)
+    if (e) SyncCollider(*e);
+  for (auto& e : entries)
+    if (e && e->placement == Placement::Pending) Place(*e);
+  for (auto& b : bodies)
+    if (b) SyncBody(*b);
+  for (ColliderEntry* e : fresh) e->fresh = false;
+  fresh.clear();
+  Compact();
+  OptimizeTree();
+}
+
+void PhysicsWorld::Impl::SyncFresh() {
+  for (ColliderEntry* e : fresh) SyncCollider(*e);
+  OptimizeTree();
+}
+
+void PhysicsWorld::Impl::Compact() {
+  if (entry_holes > 64 && entry_holes * 4 > entries.size()) {
+    std::erase_if(entries, [](const std::unique_ptr<ColliderEntry>& e) { return !e; });
+    for (size_t i = 0; i < entries.size(); ++i) entries[i]->index = i;
+    entry_holes = 0;
+  }
+  if (body_holes > 16 && body_holes * 4 > bodies.size()) {
+    std::erase_if(bodies, [](const std::unique_ptr<BodyEntry>& b) { return !b; });
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->index = i;
+    body_holes = 0;
+  }
+}
+
+void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
+
+// ---------------------------------------------------------------- step
+
+void PhysicsWorld::BeforeSimulate(Scene&) {
+  impl_->ApplyMoves();
+  impl_->SyncAll();
+  impl_->ApplyVelocities();
+}
+
+// Enough parts that no body moves more than kSubstepMove in one.
+int PhysicsWorld::Impl::SubstepsFor(float dt) const {
+  float fastest = 0.0f;
+  for (const auto& b : bodies) {
+    if (!b || !b->body) continue;
+    float move;
+    if (b->kinematic) {
+      if (!b->target_pending) continue;
+      move = glm::distance(Glm(b->body->getWorldTransform().getOrigin()), b->target_origin);
+    } else {
+      move = (glm::length(b->rb->velocity) + (b->rb->use_gravity ? glm::length(gravity) * dt : 0.0f)) * dt;
+    }
+    fastest = std::max(fastest, move);
+  }
+  return std::clamp(static_cast<int>(std::ceil(fastest / kSubstepMove)), 1, kMaxSubsteps);
+}
+
+void PhysicsWorld::Impl::Step(float dt) {
+  const int parts = SubstepsFor(dt);
+  std::vector<std::pair<BodyEntry*, btTransform>> moving;
+  for (auto& b : bodies)
+    if (b && b->body && b->kinematic && b->target_pending) {
+      moving.emplace_back(b.get(), b->body->getWorldTransform());
+      b->target_pending = false;
+    }
+  const float part_dt = dt / static_cast<float>(parts);
+  for (int i = 1; i <= parts; ++i) {
+    const float k = static_cast<float>(i) / static_cast<float>(parts);
+    for (auto& [b, start] : moving) {
+      const btVector3 origin = start.getOrigin().lerp(Bt(b->target_origin), k);
+      const btQuaternion rot = start.getRotation().slerp(Bt(b->target_rotation), k);
+      b->body->setWorldTransform(btTransform(rot, origin));
+    }
+    world->stepSimulation(part_dt, 0, part_dt);
+  }
+}
+
+void PhysicsWorld::Simulate(Scene&, float dt) {
+  Impl& m = *impl_;
+  if (dt <= 0) return;
+  m.Step(dt);
+  for (auto& b : m.bodies)
+    if (b && b->body && !b->kinematic) m.WriteBack(*b);
+}
+
+void PhysicsWorld::AfterSimulate(Scene&) { impl_->NotifyTriggers(); }
+
+}  // namespace hollowfen

@@ -1,0 +1,80 @@
+#pragma once
+// The physics of one scene, on Bullet: made on first use by an enabled
+// collider or body (scene.Service<PhysicsWorld>()), destroyed with the scene.
+//
+// Each physics step, after every FixedUpdate:
+//   BeforeSimulate  pending MovePosition/MoveRotation, then every moved
+//                   transform and changed shape is pushed (statics and
+//                   kinematic bodies follow their transforms), body settings
+//                   and velocities are applied;
+//   Simulate        one Bullet step; dynamic bodies' poses are written to their
+//                   transforms and their velocities back to their Rigidbody;
+//   AfterSimulate   OnTriggerEnter for every trigger contact that is new since
+//                   the previous step, on both objects (and on the object of
+//                   each side's Rigidbody when that is another one).
+// Trigger contacts need a body on at least one side. Colliders and bodies may
+// be enabled, disabled or removed at any time, OnTriggerEnter included.
+// Runs are deterministic: the same scene built in the same order gives the
+// same results.
+//
+// Queries see colliders at their pose of the last sync (the last step, the
+// last SyncTransforms, or their enabling if newer).
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/physics/raycast_hit.h"
+#include "platform/scene.h"
+
+namespace hollowfen {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld : public SceneService, public FixedStepSystem {
+ public:
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  Scene& scene() const { return scene_; }
+
+  // Acceleration of bodies with use_gravity.
+  void SetGravity(const glm::vec3& gravity);
+  glm::vec3 gravity() const;
+
+  // Components call these as they start and stop running.
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Add(Rigidbody& body);
+  void Remove(Rigidbody& body);
+
+  // Colliders in the world, in the order they were enabled.
+  const std::vector<Collider*>& colliders() const;
+
+  void SyncTransforms();
+
+  // See Physics: the same queries on this world. `direction` need not be unit.
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
+               bool ignore_triggers, RaycastHit* hit);
+  void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
+                  bool ignore_triggers, std::vector<RaycastHit>& out);
+  void OverlapSphere(const glm::vec3& center, float radius, int layer_mask, bool ignore_triggers,
+                     std::vector<Collider*>& out);
+  void OverlapBox(const glm::vec3& center, const glm::vec3& half_extents, int layer_mask, bool ignore_triggers,
+                  std::vector<Collider*>& out);
+
+  void BeforeSimulate(Scene& scene) override;
+  void Simulate(Scene& scene, float dt) override;
+  void AfterSimulate(Scene& scene) override;
+
+  struct Impl;
+
+ private:
+  Scene& scene_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hollowfen

@@ -1,0 +1,190 @@
+#pragma once
+// Private state of PhysicsWorld, shared by its .cpp files. Bullet's types are
+// only named here; the .cpp files include Bullet.
+//
+// Each collider has an entry: its shape placed in the world (for queries), a
+// leaf in the query tree, and a Bullet object holding its shape at its world
+// pose. That object is in the Bullet world itself for a static collider and
+// for a trigger of a body; the solid colliders of a body are children of the
+// body's compound shape instead.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/bounds.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/world_shape.h"
+#include "platform/ref.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btCompoundShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btSequentialImpulseConstraintSolver;
+class btTriangleIndexVertexArray;
+struct btDbvt;
+struct btDbvtNode;
+struct btOverlapFilterCallback;
+
+namespace hollowfen::physics_detail {
+
+struct BodyEntry;
+
+// Tells the two kinds of Bullet objects apart (their user index).
+enum ObjectTag { kColliderObject = 1, kBodyObject = 2 };
+
+enum class Placement {
+  Pending,      // to be placed at the next sync
+  Inert,        // no shape (an empty mesh): nothing to simulate
+  Static,
+  BodyPart,     // a child of its body's compound shape
+  BodyTrigger,  // its own object, following its body
+};
+
+// Enough of a mesh to notice it was edited.
+struct MeshStamp {
+  const void* data = nullptr;
+  size_t vertices = 0;
+  size_t triangles = 0;
+  Bounds bounds;
+  bool operator==(const MeshStamp&) const = default;
+};
+
+struct ColliderEntry {
+  ColliderEntry();
+  ~ColliderEntry();
+
+  Collider* collider = nullptr;
+  uint64_t serial = 0;  // enabling order; names the entry in trigger contacts
+  size_t index = 0;     // slot in Impl::entries
+  bool fresh = false;   // enabled since the last step: re-synced before queries
+
+  // What the shape was built from.
+  ColliderShape desc;
+  MeshStamp stamp;
+  glm::vec3 scale{1.0f};
+  uint32_t seen_change = 0;
+
+  WorldShape geom;
+  Bounds bounds;
+  btDbvtNode* leaf = nullptr;
+  std::unique_ptr<btCollisionShape> shape;           // null for an empty shape
+  std::unique_ptr<btTriangleIndexVertexArray> mesh;  // triangle meshes: a view of geom's arrays
+  std::unique_ptr<btCollisionObject> object;
+
+  Placement placement = Placement::Pending;
+  BodyEntry* body = nullptr;
+  bool trigger = false;  // is_trigger when placed
+  // BodyPart: the pose in the body's frame when the compound was built.
+  glm::vec3 local_position{0.0f};
+  glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct BodyEntry {
+  BodyEntry();
+  ~BodyEntry();
+
+  Rigidbody* rb = nullptr;
+  size_t index = 0;  // slot in Impl::bodies
+
+  std::unique_ptr<btRigidBody> body;  // null until built
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionShape> empty;  // the shape of a body with no solid part
+  std::vector<ColliderEntry*> parts;        // solid colliders, by serial
+  std::vector<ColliderEntry*> built;        // the compound's children, in child order
+  std::vector<ColliderEntry*> triggers;
+  // The Bullet body's frame in the Rigidbody's: its centre of mass, turned
+  // as its only part when it has one.
+  glm::vec3 com{0.0f};
+  glm::quat com_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool rebuild = true;
+
+  // Settings the Bullet body was built with.
+  bool kinematic = false;
+  float mass = 0.0f;
+  uint32_t seen_change = 0;
+
+  // Kinematic: where its transform went since the last step; the step moves
+  // it there gradually (Bullet pose, centre of mass included).
+  bool target_pending = false;
+  glm::vec3 target_origin{0.0f};
+  glm::quat target_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// One trigger contact: the two entries by serial (lower first).
+struct TriggerContact {
+  uint64_t a = 0, b = 0;
+  Ref<Collider> ca, cb;
+  bool operator<(const TriggerContact& o) const { return a != o.a ? a < o.a : b < o.b; }
+  bool operator==(const TriggerContact& o) const { return a == o.a && b == o.b; }
+};
+
+}  // namespace hollowfen::physics_detail
+
+namespace hollowfen {
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Scene& scene);
+  ~Impl();
+
+  using ColliderEntry = physics_detail::ColliderEntry;
+  using BodyEntry = physics_detail::BodyEntry;
+
+  Scene& scene;
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btBroadphaseInterface> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<btOverlapFilterCallback> filter;
+  std::unique_ptr<btDbvt> tree;  // every entry's bounds, for queries
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+
+  std::vector<std::unique_ptr<ColliderEntry>> entries;  // by serial; null slots were removed
+  size_t entry_holes = 0;
+  std::vector<std::unique_ptr<BodyEntry>> bodies;  // by enabling order; null slots were removed
+  size_t body_holes = 0;
+  std::vector<ColliderEntry*> fresh;
+  std::vector<Collider*> collider_list;
+  bool collider_list_dirty = false;
+  uint64_t next_serial = 1;
+  size_t inserts_since_optimize = 0;
+  std::vector<physics_detail::TriggerContact> contacts;  // touching after the last step
+
+  // physics_world.cpp
+  void BuildShape(ColliderEntry& e);
+  void Pose(ColliderEntry& e);
+  void InsertLeaf(ColliderEntry& e);
+  void UpdateLeaf(ColliderEntry& e);
+  void Place(ColliderEntry& e);
+  void Unplace(ColliderEntry& e);
+  void SyncCollider(ColliderEntry& e);
+  void SyncBody(BodyEntry& b);
+  void DropBody(BodyEntry& b);
+  void RebuildBody(BodyEntry& b);
+  void SyncAll();
+  void SyncFresh();
+  void ApplyMoves();
+  void ApplyVelocities();
+  int SubstepsFor(float dt) const;
+  void Step(float dt);
+  void WriteBack(BodyEntry& b);
+  void Compact();
+  void OptimizeTree();
+  // physics_world_triggers.cpp
+  void CollectContacts(std::vector<physics_detail::TriggerContact>& out) const;
+  void NotifyTriggers();
+  static Collider* Live(const Ref<Collider>& ref, uint64_t serial);
+  static void Notify(const Ref<Collider>& self, uint64_t self_serial, const Ref<Collider>& other,
+                     uint64_t other_serial);
+};
+
+}  // namespace hollowfen

@@ -1,0 +1,243 @@
+// Ray casts and overlaps: the query tree finds candidates by their bounds,
+// then each candidate's exact shape decides.
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/game_object.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_impl.h"
+
+namespace hollowfen {
+
+using physics_detail::ColliderEntry;
+
+namespace {
+
+// Longer rays are cut here: far beyond any world, and keeps the maths finite.
+constexpr float kLongestRay = 1e6f;
+
+btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+glm::vec3 Glm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+
+bool Accepts(const ColliderEntry& e, int layer_mask, bool ignore_triggers) {
+  const Collider* c = e.collider;
+  if (!c || !e.shape) return false;
+  if (ignore_triggers && c->is_trigger) return false;
+  return LayerMask::Contains(layer_mask, c->gameObject().layer);
+}
+
+// Front faces only, nearest hit.
+struct NearestTriangle : btTriangleRaycastCallback {
+  NearestTriangle(const btVector3& from, const btVector3& to)
+      : btTriangleRaycastCallback(from, to, kF_FilterBackfaces) {}
+  btScalar reportHit(const btVector3& normal, btScalar fraction, int, int) override {
+    hit_normal = normal;
+    hit = true;
+    return fraction;
+  }
+  btVector3 hit_normal{0, 0, 0};
+  bool hit = false;
+};
+
+bool RayEntry(const ColliderEntry& e, const glm::vec3& o, const glm::vec3& d, float max_t, float& t,
+              glm::vec3& n) {
+  if (e.geom.kind != ShapeKind::TriangleMesh) return e.geom.Raycast(o, d, max_t, t, n);
+  const glm::quat inv = glm::conjugate(e.geom.rotation);
+  const btVector3 from = Bt(inv * (o - e.geom.position));
+  const btVector3 to = from + Bt(inv * d) * max_t;
+  NearestTriangle nearest(from, to);
+  static_cast<btBvhTriangleMeshShape*>(e.shape.get())->performRaycast(&nearest, from, to);
+  if (!nearest.hit) return false;
+  t = nearest.m_hitFraction * max_t;
+  n = e.geom.rotation * Glm(nearest.hit_normal);
+  return true;
+}
+
+// Front-to-back walk of the query tree along a ray; `max_t` may shrink as
+// `leaf` finds nearer hits, which prunes what is left.
+class RayWalk {
+ public:
+  RayWalk(const glm::vec3& o, const glm::vec3& d) : o_(o) {
+    for (int i = 0; i < 3; ++i) inv_[i] = d[i] != 0.0f ? 1.0f / d[i] : std::copysign(1e30f, d[i]);
+  }
+
+  template <typename Leaf>
+  void Run(const btDbvtNode* root, const float& max_t, Leaf&& leaf) {
+    if (!root) return;
+    float t;
+    if (!Enter(root, max_t, t)) return;
+    // Queries never nest, so one stack serves them all.
+    static thread_local std::vector<Item> stack;
+    stack.clear();
+    stack.push_back({root, t});
+    while (!stack.empty()) {
+      const Item item = stack.back();
+      stack.pop_back();
+      if (item.t > max_t) continue;
+      if (item.node->isleaf()) {
+        leaf(static_cast<ColliderEntry*>(item.node->data));
+        continue;
+      }
+      const btDbvtNode* a = item.node->childs[0];
+      const btDbvtNode* b = item.node->childs[1];
+      float ta, tb;
+      const bool ha = Enter(a, max_t, ta), hb = Enter(b, max_t, tb);
+      if (ha && hb && tb < ta) {
+        std::swap(a, b);
+        std::swap(ta, tb);
+      }
+      // Nearer child on top of the stack.
+      if (hb) stack.push_back({b, tb});
+      if (ha) stack.push_back({a, ta});
+    }
+  }
+
+ private:
+  struct Item {
+    const btDbvtNode* node;
+    float t;
+  };
+
+  bool Enter(const btDbvtNode* node, float max_t, float& t_near) const {
+    const btVector3& lo = node->volume.Mins();
+    const btVector3& hi = node->volume.Maxs();
+    float t0 = 0.0f, t1 = max_t;
+    for (int i = 0; i < 3; ++i) {
+      float a = (lo[i] - o_[i]) * inv_[i], b = (hi[i] - o_[i]) * inv_[i];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+    }
+    t_near = t0;
+    return t0 <= t1;
+  }
+
+  glm::vec3 o_;
+  glm::vec3 inv_;
+};
+
+struct CollectLeaves : btDbvt::ICollide {
+  explicit CollectLeaves(std::vector<ColliderEntry*>& out) : found(out) {}
+  void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<ColliderEntry*>(leaf->data)); }
+  std::vector<ColliderEntry*>& found;
+};
+
+struct TouchTest : btCollisionWorld::ContactResultCallback {
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= 0) touching = true;
+    return 0;
+  }
+  bool touching = false;
+};
+
+bool BySerial(const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; }
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
+                           bool ignore_triggers, RaycastHit* hit) {
+  Impl& m = *impl_;
+  m.SyncFresh();
+  const float len = glm::length(direction);
+  if (!(len > 1e-20f) || !(max_distance >= 0.0f)) return false;
+  const glm::vec3 d = direction / len;
+  float best = std::min(max_distance, kLongestRay);
+  const ColliderEntry* found = nullptr;
+  glm::vec3 found_normal(0.0f);
+  RayWalk walk(origin, d);
+  walk.Run(m.tree->m_root, best, [&](ColliderEntry* e) {
+    if (!Accepts(*e, layer_mask, ignore_triggers)) return;
+    float t;
+    glm::vec3 n;
+    if (!RayEntry(*e, origin, d, best, t, n)) return;
+    // Equal distances go to the earlier collider, whatever the tree's shape.
+    if (found && (t > best || (t == best && e->serial > found->serial))) return;
+    best = t;
+    found = e;
+    found_normal = n;
+  });
+  if (!found) return false;
+  if (hit) {
+    hit->collider = found->collider;
+    hit->distance = best;
+    hit->point = origin + d * best;
+    hit->normal = found_normal;
+  }
+  return true;
+}
+
+void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                              int layer_mask, bool ignore_triggers, std::vector<RaycastHit>& out) {
+  Impl& m = *impl_;
+  m.SyncFresh();
+  out.clear();
+  const float len = glm::length(direction);
+  if (!(len > 1e-20f) || !(max_distance >= 0.0f)) return;
+  const glm::vec3 d = direction / len;
+  const float reach = std::min(max_distance, kLongestRay);
+  std::vector<std::pair<const ColliderEntry*, RaycastHit>> hits;
+  RayWalk walk(origin, d);
+  walk.Run(m.tree->m_root, reach, [&](ColliderEntry* e) {
+    if (!Accepts(*e, layer_mask, ignore_triggers)) return;
+    RaycastHit h;
+    if (!RayEntry(*e, origin, d, reach, h.distance, h.normal)) return;
+    h.collider = e->collider;
+    h.point = origin + d * h.distance;
+    hits.emplace_back(e, h);
+  });
+  std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+    return a.second.distance != b.second.distance ? a.second.distance < b.second.distance
+                                                  : a.first->serial < b.first->serial;
+  });
+  for (auto& [e, h] : hits) out.push_back(h);
+}
+
+namespace {
+
+void Overlap(PhysicsWorld::Impl& m, btCollisionShape& probe_shape, const glm::vec3& center, const Bounds& box,
+             int layer_mask, bool ignore_triggers, std::vector<Collider*>& out) {
+  out.clear();
+  std::vector<ColliderEntry*> candidates;
+  CollectLeaves collect(candidates);
+  m.tree->collideTV(m.tree->m_root, btDbvtVolume::FromMM(Bt(box.min()), Bt(box.max())), collect);
+  std::sort(candidates.begin(), candidates.end(), BySerial);
+  btCollisionObject probe;
+  probe.setCollisionShape(&probe_shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
+  for (ColliderEntry* e : candidates) {
+    if (!Accepts(*e, layer_mask, ignore_triggers)) continue;
+    TouchTest touch;
+    m.world->contactPairTest(&probe, e->object.get(), touch);
+    if (touch.touching) out.push_back(e->collider);
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, int layer_mask, bool ignore_triggers,
+                                 std::vector<Collider*>& out) {
+  impl_->SyncFresh();
+  out.clear();
+  if (!(radius >= 0.0f)) return;
+  btSphereShape sphere(radius);
+  Overlap(*impl_, sphere, center, Bounds(center, glm::vec3(radius * 2.0f)), layer_mask, ignore_triggers, out);
+}
+
+void PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& half_extents, int layer_mask,
+                              bool ignore_triggers, std::vector<Collider*>& out) {
+  impl_->SyncFresh();
+  out.clear();
+  const glm::vec3 half = glm::abs(half_extents);
+  if (!std::isfinite(half.x + half.y + half.z)) return;
+  btBoxShape box(Bt(half));
+  box.setMargin(std::min(0.04f, std::min(half.x, std::min(half.y, half.z))));
+  Overlap(*impl_, box, center, Bounds(center, half * 2.0f), layer_mask, ignore_triggers, out);
+}
+
+}  // namespace hollowfen

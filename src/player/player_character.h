@@ -1,0 +1,308 @@
+#pragma once
+// The player's character: one per game scene, reached through Get(). It owns
+// the player's body (a rigid body with a capsule collider), turns input into a
+// velocity, walks automatically to clicked points and objects, runs the timed
+// actions, keeps the survival attributes, fights and dies.
+//
+// The physics step (FixedUpdate) owns the body: velocity, turning, ground and
+// front detection, path following, stuck detection. The frame step (Update)
+// owns the rules: attributes, sleep, arrival, attacks and key commands.
+//
+// The code is split by concern over player_character*.cpp: lifecycle and the
+// two steps here, movement, interaction and items (actions), attributes and
+// bonuses, combat and death. Crafting and building keep their fields and entry
+// points here and do nothing yet.
+//
+// Calls into the HUD (cancel the selection, the take effect) go through
+// WorldLinks, which answers "nothing" until the HUD fills it in; the
+// character fills in the world's hooks on itself at creation.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "data/enums.h"
+#include "platform/callback_list.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace hollowfen {
+
+class AttributeData;
+class AudioClip;
+class Buildable;
+class CapsuleCollider;
+class Destructible;
+class EquipAttach;
+class GroupData;
+class Item;
+class ItemData;
+class ItemProvider;
+class PlayerCharacterEquip;
+class Rigidbody;
+class SAction;
+class Selectable;
+struct InventoryItemData;
+struct NavMeshToolPath;
+
+// What a sleep spot restores per game hour, and how much faster the game runs
+// while the character sleeps there.
+struct SleepRates {
+  float hp_hour = 0;
+  float hunger_hour = 0;
+  float thirst_hour = 0;
+  float happiness_hour = 0;
+  float speed_mult = 1;
+};
+
+class PlayerCharacter : public Component {
+ public:
+  HF_COMPONENT_TYPE(PlayerCharacter)
+
+  // ---- Settings ----
+  float move_speed = 4;
+  float move_accel = 8;
+  float rotate_speed = 180;
+  float fall_speed = 20;
+  float ground_detect_dist = 0.1f;
+  int32_t ground_layer = ~0;  // layer mask; all layers
+  bool use_navmesh = false;
+  int32_t hand_damage = 5;
+  int32_t base_armor = 0;
+  float attack_speed = 150;
+  float attack_windup = 0.7f;
+  float attack_windout = 0.7f;
+  float attack_range = 1.2f;
+  bool can_jump = false;
+  float jump_power = 10;
+  float jump_gravity = 20;
+  float jump_duration = 0.5f;
+  std::vector<const AttributeData*> attributes;
+  const AudioClip* hit_sound = nullptr;
+
+  // ---- Callback lists ----
+  CallbackList<Item*> onTakeItem;
+  CallbackList<Item*> onDropItem;
+  CallbackList<Buildable*> onBuild;
+  CallbackList<Destructible*, bool> onAttack;  // target, ranged
+  CallbackList<Destructible*> onAttackHit;
+  CallbackList<> onDamaged;
+  CallbackList<> onJump;
+  CallbackList<> onDeath;
+  CallbackList<const std::string&, float> onTriggerAnim;  // animation, duration
+
+  // ---- Run-time state ----
+  Ref<Rigidbody> rigid;
+  Ref<CapsuleCollider> collide;
+  Ref<PlayerCharacterEquip> character_equip;
+  std::vector<Ref<EquipAttach>> equip_attachments;
+
+  glm::vec3 move{0.0f};
+  glm::vec3 facing{0.0f, 0.0f, 1.0f};
+  glm::vec3 move_average{0.0f};
+  glm::vec3 prev_pos{0.0f};
+  glm::vec3 jump_vect{0.0f};
+
+  bool auto_move = false;
+  glm::vec3 auto_move_target{0.0f};
+  glm::vec3 auto_move_target_next{0.0f};
+  Ref<Selectable> auto_move_select;
+  Ref<Destructible> auto_move_attack;
+  int auto_move_drop = -1;
+  int auto_move_drop_equip = -1;
+  float auto_move_timer = 0;
+  float move_speed_mult = 1;
+
+  bool controls_enabled = true;
+  bool is_grounded = false;
+  bool is_fronted = false;
+  bool is_action = false;
+  bool is_sleep = false;
+  bool is_dead = false;
+  bool is_fishing = false;
+  float attack_timer = 0;
+  float jump_timer = 0;
+
+  Ref<Buildable> current_buildable;
+  const SAction* sleep_target = nullptr;  // the sleep action in progress
+  SleepRates sleep_rates;                 // its rates
+  bool clicked_build = false;
+  bool build_pay_cost = false;
+  std::function<void(Buildable*)> build_callback;
+
+  std::vector<glm::vec3> nav_paths;
+  int path_index = 0;
+  bool calculating_path = false;
+  bool path_found = false;
+
+  static PlayerCharacter* Get() { return _instance; }
+
+  // ---- Lifecycle ----
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // ---- Movement orders ----
+  void MoveTo(const glm::vec3& pos);
+  void UpdateMoveTo(const glm::vec3& pos);
+  void StopMove();
+  void StopAction();
+  void FaceTorward(const glm::vec3& pos);
+  void Jump();
+  void EnableControls();
+  void DisableControls();
+  void CalculateNavmesh();
+  void FinishCalculateNavmesh(NavMeshToolPath& path);
+
+  // ---- Movement queries ----
+  bool IsMoving() const;
+  glm::vec3 GetMove() const { return move; }
+  glm::vec3 GetFacing() const { return facing; }
+  bool IsFronted() const { return is_fronted; }
+  bool IsJumping() const { return jump_timer > 0; }
+  bool IsDead() const { return is_dead; }
+  bool IsSleeping() const { return is_sleep; }
+  bool IsFishing() const { return is_fishing; }
+  bool IsDoingAction() const { return is_action; }
+  bool IsControlsEnabled() const { return controls_enabled; }
+
+  // ---- Pointer handlers ----
+  void OnClick(const glm::vec3& pos);
+  void OnRightClick(const glm::vec3& pos);
+  void OnClickFloor(const glm::vec3& pos);
+  void OnClickObject(Selectable* selectable, const glm::vec3& pos);
+  void OnMouseHold(const glm::vec3& pos);
+
+  // ---- Walking to an object ----
+  void InteractWith(Selectable* selectable);
+  void InteractWith(Selectable* selectable, const glm::vec3& pos);
+  void InteractWithNearest();
+  float GetTargetInteractRange(const Selectable* target) const;
+
+  // ---- Timed actions ----
+  void TriggerAction(const std::string& anim, const glm::vec3& face_at, float duration,
+                     std::function<void()> callback = nullptr);
+  void TriggerAnim(const std::string& anim, float duration);
+
+  // ---- Items ----
+  void TakeItem(Item* item);
+  void GainItem(const ItemData* data, int quantity, const glm::vec3& pos);
+  void DropItem(int slot);
+  void DropEquippedItem(int slot);
+  void EatItem(const ItemData* data, int slot);
+  void RemoveItem(int slot);
+  void EquipItem(const ItemData* data, int slot);
+  void UnEquipItem(const ItemData* data, int eslot);
+  void RemoveEquipItem(int eslot);
+
+  // ---- Sleep and fishing ----
+  // Called by the sleep action with itself; its rates hold while asleep.
+  template <typename Action>
+  void Sleep(const Action* target) {
+    if (!target) return;
+    StartSleep(target, SleepRates{target->sleep_hp_hour, target->sleep_hunger_hour, target->sleep_thirst_hour,
+                                  target->sleep_hapiness_hour, target->sleep_speed_mult});
+  }
+  void StartSleep(const SAction* target, const SleepRates& rates);
+  void StopSleep();
+  void FishItem(ItemProvider* source, int quantity);
+
+  // ---- Item queries ----
+  bool HasItem(const ItemData* data) const;
+  bool HasItemInGroup(const GroupData* group) const;
+  const ItemData* GetFirstItemInGroup(const GroupData* group) const;
+  std::shared_ptr<InventoryItemData> GetEquippedItem(EquipSlot equip_slot) const;
+  const ItemData* GetEquippedItemData(EquipSlot equip_slot) const;
+  std::shared_ptr<InventoryItemData> GetEquippedItemInGroup(const GroupData* group) const;
+  bool HasEquippedItemInGroup(const GroupData* group) const;
+  bool IsNearGroup(const GroupData* group) const;
+
+  // ---- Attributes and bonuses ----
+  const AttributeData* GetAttribute(AttributeType type) const;
+  float GetAttributeMax(AttributeType type) const;
+  float GetAttributeValue(AttributeType type) const;
+  float GetTotalBonus(BonusType type) const;
+  int GetArmor() const;
+  void UpdateAllEquippedItemsDurability(bool weapon, float value);
+  void ResolveAttributeEffects();
+
+  // ---- Combat ----
+  void Attack(Destructible* target);
+  void AttackNearest();
+  bool CanAttack(const Destructible* target) const;
+  void DoAttack(Destructible* target);
+  bool CanWeaponAttackRanged(const Destructible* target) const;
+  bool CanWeaponHitTarget(const Destructible* target) const;
+  int GetAttackDamage(const Destructible* target) const;
+  float GetAttackRange(const Destructible* target) const;
+  float GetTargetAttackRange(const Destructible* target) const;
+  bool IsAttackTargetInRange() const;
+  int GetAttackStrikes(const Destructible* target) const;
+  float GetAttackStikesInterval(const Destructible* target) const;
+  float GetAttackWindup() const;
+  float GetAttackWindout() const;
+  float GetAttackSpeed() const { return attack_speed; }
+  EquipAttach* GetEquipAttach(EquipSlot slot, EquipSide side) const;
+  glm::vec3 GetProjectileSpawnPos(const ItemData* weapon) const;
+  void DealDamage(int damage);
+  void Kill();
+
+  // ---- Crafting and building (filled in with placement) ----
+  void CompleteBuilding(const glm::vec3& pos);
+  void CancelBuilding();
+  void TryBuildAt(const glm::vec3& pos);
+  void BuildItem(int slot, const glm::vec3& pos);
+  bool IsBuildMode() const;
+  Buildable* GetCurrentBuildable() const;
+
+ private:
+  // Physics step parts.
+  void FindBodyParts();
+  void FollowMovingTarget();
+  void FollowPathCorner();
+  glm::vec3 WantedVelocity() const;
+  void DetectGround();
+  void ApplyJumpAndFall(glm::vec3& wanted, float dt);
+  void TurnTowardFacing(float dt);
+  void DetectFront();
+  void DetectStuck(float dt);
+  void ApplyManualOverride();
+  // Capsule centre in world space, and the capsule's scaled half height and radius.
+  glm::vec3 CapsuleCentre() const;
+  float ScaledHalfHeight() const;
+  float ScaledRadius() const;
+  bool CastFromBody(const glm::vec3& origin, const glm::vec3& dir, float length, int mask) const;
+  void SetBodyVelocity(const glm::vec3& v);
+
+  // Frame step parts.
+  void CheckArrival();
+  void UpdateAttack(float dt);
+  void ReadKeyCommands();
+  void RecoverWhileSleeping(float dt);
+  void SubscribeToPointer();
+  void FillLinks();
+  void ClearLinks();
+  int SelectedInventorySlot() const;
+  int SelectedEquipSlot() const;
+  bool IsWithinBuildDistance(float distance) const;
+  glm::vec3 BuildablePosition() const;
+  void InitAttributes();
+  // Fields every walk-starting order sets alike.
+  void StartAutoMove(const glm::vec3& target);
+
+  // Routines.
+  Routine RunAction(float duration, std::function<void()> callback);
+  Routine TakeItemRoutine(Ref<Item> item);
+  Routine FishRoutine(Ref<ItemProvider> source, int quantity);
+  Routine AttackRun(Ref<Destructible> target);
+  void DoAttackStrike(Destructible* target, bool ranged);
+
+  static inline PlayerCharacter* _instance = nullptr;
+};
+
+}  // namespace hollowfen

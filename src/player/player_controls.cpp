@@ -1,0 +1,63 @@
+#include "player/player_controls.h"
+
+#include <algorithm>
+
+#include "platform/input/input.h"
+
+namespace hollowfen {
+
+HF_REGISTER_COMPONENT(PlayerControls, -200, HF_FIELD(action_key1), HF_FIELD(action_key2), HF_FIELD(attack_key1),
+                      HF_FIELD(attack_key2), HF_FIELD(jump_key), HF_FIELD(cam_rotate_left),
+                      HF_FIELD(cam_rotate_right))
+
+ControlsLinks& ControlsLinks::Get() {
+  static ControlsLinks links;
+  return links;
+}
+
+void ControlsLinks::CancelCraftSubSelection() {
+  if (const auto& f = Get().cancel_craft_sub_selection) f();
+}
+
+bool ControlsLinks::IsBlockingPanelOpened() {
+  const auto& f = Get().is_blocking_panel_opened;
+  return f && f();
+}
+
+void PlayerControls::Awake() { _instance = this; }
+
+void PlayerControls::OnDestroy() {
+  if (_instance == this) _instance = nullptr;
+}
+
+void PlayerControls::Update() {
+  ReadMove();
+
+  rotate_cam = 0;
+  if (Input::GetKey(cam_rotate_left)) rotate_cam -= 1;
+  if (Input::GetKey(cam_rotate_right)) rotate_cam += 1;
+
+  press_action = Input::GetKeyDown(action_key1) || Input::GetKeyDown(action_key2);
+  press_attack = Input::GetKeyDown(attack_key1) || Input::GetKeyDown(attack_key2);
+  press_jump = Input::GetKeyDown(jump_key);
+
+  // A command from the keys drops the recipe picked with the pointer.
+  if (press_action || press_attack) ControlsLinks::CancelCraftSubSelection();
+}
+
+// Each held key adds its direction, so a letter and its arrow count twice;
+// the sum is then cut to length 1 and opposite keys cancel.
+void PlayerControls::ReadMove() {
+  struct Dir { const char* key; glm::vec3 dir; };
+  static const Dir kDirs[] = {
+      {"A", {-1, 0, 0}}, {"Left", {-1, 0, 0}}, {"D", {1, 0, 0}},  {"Right", {1, 0, 0}},
+      {"W", {0, 0, 1}},  {"Up", {0, 0, 1}},    {"S", {0, 0, -1}}, {"Down", {0, 0, -1}},
+  };
+  glm::vec3 sum(0.0f);
+  for (const Dir& d : kDirs)
+    if (Input::GetKey(d.key)) sum += d.dir;
+  const float len = glm::length(sum);
+  move = len > 0 ? sum / len * std::min(len, 1.0f) : glm::vec3(0.0f);
+}
+
+}  // namespace hollowfen

@@ -1,0 +1,68 @@
+#pragma once
+// The keyboard side of the controls: each frame, a movement vector, a camera
+// turn and three command flags. The pointer side is PlayerControlsMouse.
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/component.h"
+
+namespace hollowfen {
+
+// What the controls and the camera need of the HUD, which is built on them.
+// Each hook answers "nothing" while unset; the HUD fills them in when it
+// lands, and tests set them directly. Reset with `ControlsLinks::Get() = {}`.
+struct ControlsLinks {
+  // Cancels the recipe picked in the crafting bar (CancelSubSelection of
+  // CraftBar). Unset: nothing.
+  std::function<void()> cancel_craft_sub_selection;
+  // A panel that needs the pointer is open (IsBlockingPanelOpened of TheUI).
+  // Unset: false.
+  std::function<bool()> is_blocking_panel_opened;
+
+  static ControlsLinks& Get();
+
+  static void CancelCraftSubSelection();
+  static bool IsBlockingPanelOpened();
+};
+
+class PlayerControls : public Component {
+ public:
+  HF_COMPONENT_TYPE(PlayerControls)
+
+  // ---- Settings: key names of the platform's keyboard ----
+  std::string action_key1 = "Space";
+  std::string action_key2 = "Return";
+  std::string attack_key1 = "Left Shift";
+  std::string attack_key2 = "Right Shift";
+  std::string jump_key = "Left Ctrl";
+  std::string cam_rotate_left = "Q";
+  std::string cam_rotate_right = "E";
+
+  // ---- State of this frame ----
+  glm::vec3 move{0.0f};  // length 0 or 1
+  float rotate_cam = 0;  // -1, 0 or 1
+  bool press_action = false;
+  bool press_attack = false;
+  bool press_jump = false;
+
+  static PlayerControls* Get() { return _instance; }
+
+  bool IsMoving() const { return glm::length(move) > 0.1f; }
+  bool IsPressAction() const { return press_action; }
+  bool IsPressAttack() const { return press_attack; }
+  bool IsPressJump() const { return press_jump; }
+  glm::vec3 GetMove() const { return move; }
+  float GetRotateCam() const { return rotate_cam; }
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void ReadMove();
+  static inline PlayerControls* _instance = nullptr;
+};
+
+}  // namespace hollowfen

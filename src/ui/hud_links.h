@@ -1,0 +1,68 @@
+#pragma once
+// What the panels and item bars need of subsystems that are not built on yet:
+// the player character, the HUD manager, the action menus, the feedback
+// effects and the animator. Each hook answers "nothing" while unset;
+// the subsystem that lands fills it in (typically in its Awake), and tests set
+// them directly. Reset with `HudLinks::Get() = HudLinks{}`.
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "data/enums.h"
+
+namespace hollowfen {
+
+class Component;
+class GameObject;
+class ItemSlot;
+class PlayerCharacter;
+
+struct HudLinks {
+  // ---- The player character ----
+  // Whether the scene's player character exists. Unset: it does not.
+  std::function<bool()> player_exists;
+  // The character handed to actions (merge actions between two slots).
+  // Unset: none.
+  std::function<PlayerCharacter*()> player_character;
+  // Its world position (storage range check). Unset: the origin.
+  std::function<glm::vec3()> player_position;
+  // Current value and maximum of one of its attributes (AttributeBar). Unset: 0.
+  std::function<float(AttributeType)> attribute_value;
+  std::function<float(AttributeType)> attribute_max;
+  // Subscribes `handler` to the player's right click in the world, owned by
+  // `owner` (the mouse controls' onRightClick). Unset: never called.
+  std::function<void(Component* owner, std::function<void()> handler)> listen_world_right_click;
+
+  // ---- The HUD manager ----
+  // Its CancelSelection (all bars, the crafting bar, building, both action
+  // menus). Unset: the three item bars only (item_selection.h).
+  std::function<void()> cancel_selection;
+  // Its GetSelectedItemSlot. Unset: the bars' own rule (item_selection.h).
+  std::function<ItemSlot*()> selected_item_slot;
+  // Its spoilage filter colours. Unset: the defaults in hud_links.cpp.
+  std::function<glm::vec4()> filter_red;
+  std::function<glm::vec4()> filter_yellow;
+
+  // ---- The item action menu ----
+  // Opens it for the player on `slot`. Unset: nothing.
+  std::function<void(ItemSlot& slot)> show_item_actions;
+  // Closes it. Unset: nothing.
+  std::function<void()> hide_item_actions;
+
+  // ---- Feedback effects and animation ----
+  // Whether the selected-item marker already exists. Unset: it does not.
+  std::function<bool()> has_item_select_fx;
+  // Fires a trigger of the animation controller on `object`, when it has one.
+  // Unset: nothing.
+  std::function<void(GameObject& object, const std::string& trigger)> animate_trigger;
+
+  static HudLinks& Get();
+
+  // The hooks above with their "nothing" answers, for the callers.
+  static bool PlayerExists();
+  static glm::vec4 FilterRed();
+  static glm::vec4 FilterYellow();
+};
+
+}  // namespace hollowfen

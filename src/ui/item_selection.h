@@ -1,0 +1,19 @@
+#pragma once
+// The one item selection across the three bars. These are the HUD manager's
+// CancelSelection and GetSelectedItemSlot, as the bars call them; the HUD
+// manager takes them over through HudLinks once it exists.
+namespace hollowfen {
+
+class ItemSlot;
+
+// Clears the equipment, inventory and storage bars (both of their selections).
+void CancelItemSelection();
+// The equipment bar's selected slot, else the storage bar's, else the
+// inventory bar's; null when none.
+ItemSlot* GetSelectedItemSlot();
+
+// Gives the world objects the two calls above (WorldLinks), unless something
+// already answers them. The bars do this at creation.
+void LinkSelectionToWorld();
+
+}  // namespace hollowfen

@@ -1,0 +1,83 @@
+#pragma once
+// What the world objects need of subsystems that build on them: the player
+// character, its controls and camera, the HUD and its menus, and the
+// constructions and plants. Each hook answers "nothing" while unset; the
+// subsystem that lands fills it in (typically in its Awake), and tests set
+// them directly. Reset with `WorldLinks::Get() = WorldLinks{}`.
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace hollowfen {
+
+class ConstructionData;
+class GameObject;
+class Item;
+class ItemData;
+class ItemSlot;
+class PlantData;
+class PlayerCharacter;
+class Selectable;
+
+struct WorldLinks {
+  // ---- The player character ----
+  // The character is the one passed to Selectable::Use and to the actions; it
+  // may be none (a test, a use without a player), which the hooks ignore.
+  // Whether it is placing a construction (IsBuildMode); hover is off then.
+  // Unset: false.
+  std::function<bool()> is_build_mode;
+  // Its take routine on a ground item (TakeItem of PlayerCharacter), run when
+  // the item is used. Unset: nothing.
+  std::function<void(PlayerCharacter* character, Item& item)> take_item;
+  // A timed action (TriggerAction): animation, facing, duration and what to
+  // do when it ends. Unset: nothing, and `done` never runs.
+  std::function<void(PlayerCharacter* character, const std::string& anim, const glm::vec3& face_at, float duration,
+                     std::function<void()> done)>
+      trigger_action;
+  // The take animation's name (take_anim of PlayerCharacterAnim). Unset: "".
+  std::function<std::string(PlayerCharacter* character)> take_anim;
+  // Gives items to the player, dropping what does not fit (GainItem). Unset: nothing.
+  std::function<void(PlayerCharacter* character, const ItemData* item, int quantity, const glm::vec3& pos)> gain_item;
+  // Its world position (merge actions look for targets around it). Unset: the origin.
+  std::function<glm::vec3(PlayerCharacter* character)> character_position;
+
+  // ---- Controls and camera ----
+  // Whether the pointer's ray hits `object` this frame (IsInRaycast of the
+  // mouse controls). Unset: false.
+  std::function<bool(const GameObject& object)> is_in_raycast;
+  // The camera's point of interest (GetTargetPos of TheCamera). Unset: the
+  // main camera's position, else the origin.
+  std::function<glm::vec3()> camera_target_pos;
+  // That point moved `offset` along the camera's horizontal facing
+  // (GetTargetPosOffsetFace). Unset: the same from the main camera.
+  std::function<glm::vec3(float offset)> camera_target_pos_offset_face;
+
+  // ---- The HUD ----
+  // The equipment bar's selected slot, else the inventory bar's. Unset: none.
+  std::function<ItemSlot*()> selected_item_slot;
+  // Cancels every UI selection (CancelSelection of TheUI). Unset: nothing.
+  std::function<void()> cancel_selection;
+  // Opens the world action menu on `select` at the clicked point (Show of
+  // ActionSelector). Unset: nothing.
+  std::function<void(Selectable& select, PlayerCharacter* character, const glm::vec3& pos)> show_action_selector;
+  // Flies a taken item's icon to the slot it went to (DoTakeFX of ItemTakeFX).
+  // Unset: nothing.
+  std::function<void(const ItemData* item, const glm::vec3& from, int slot)> take_fx;
+  // Points a freshly made merge indicator at its selectable. Unset: nothing.
+  std::function<void(GameObject& indicator, Selectable& target)> set_merge_fx_target;
+
+  // ---- Constructions and plants (loot that is not an item) ----
+  // Create of Construction at a point. Unset: nothing is dropped.
+  std::function<void(const ConstructionData& data, const glm::vec3& pos)> create_construction;
+  // Create of Plant at a point and growth stage. Unset: nothing is dropped.
+  std::function<void(const PlantData& data, const glm::vec3& pos, int stage)> create_plant;
+
+  static WorldLinks& Get();
+
+  // The camera hooks with their fallbacks.
+  static glm::vec3 CameraTargetPos();
+  static glm::vec3 CameraTargetPosOffsetFace(float offset);
+};
+
+}  // namespace hollowfen

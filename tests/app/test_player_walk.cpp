@@ -1,0 +1,76 @@
+// The executable with the default scene, played as a bot would: holding W for
+// two seconds walks the player about 8 units (move_speed 4) further than
+// standing still, as the save file it leaves tells.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/files.h"
+#include "save/player_data.h"
+#include "save/save_system.h"
+
+namespace {
+
+class PlayerWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("hf_walk_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    hollowfen::PlayerData::Unload();
+    hollowfen::SaveSystem::Reset();
+    hollowfen::Files::ResetDataFolder();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Runs four headless seconds with `script` (none when empty) and returns
+  // the player position of the save it leaves.
+  glm::vec3 RunAndReadSave(const std::string& name, const std::string& script) {
+    const std::filesystem::path data = dir_ / name;
+    std::filesystem::create_directories(data);
+    std::string args = "--headless --seconds 4 --save-at-end --data-dir " + data.string();
+    if (!script.empty()) {
+      const std::filesystem::path file = dir_ / (name + ".json");
+      std::ofstream(file) << script;
+      args += " --input " + file.string();
+    }
+    const std::string cmd = std::string(HOLLOWFEN_EXE) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    EXPECT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 512> buf;
+    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+    EXPECT_EQ(p ? pclose(p) : -1, 0) << out;
+
+    hollowfen::PlayerData::Unload();
+    hollowfen::SaveSystem::Reset();
+    hollowfen::Files::SetDataFolder(data);
+    EXPECT_TRUE(std::filesystem::exists(data / "player.data")) << out;
+    const hollowfen::PlayerData* record = hollowfen::PlayerData::Load("player");
+    return record ? record->current_pos.ToVector3() : glm::vec3(-1000.0f);
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(PlayerWalkTest, HoldingWForTwoSecondsWalksAboutEightUnits) {
+  const glm::vec3 still = RunAndReadSave("still", "");
+  const glm::vec3 walked = RunAndReadSave("walk", R"([
+    {"t": 0.5, "key": "W", "down": true},
+    {"t": 2.5, "key": "W", "down": false}
+  ])");
+  EXPECT_NEAR(glm::distance(still, walked), 8.0f, 0.3f) << "still (" << still.x << ", " << still.y << ", "
+                                                         << still.z << "), walked (" << walked.x << ", "
+                                                         << walked.y << ", " << walked.z << ")";
+  EXPECT_NEAR(walked.y, still.y, 0.05f);  // on the same ground
+}
+
+}  // namespace

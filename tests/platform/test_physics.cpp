@@ -1,0 +1,676 @@
+// Physics on real Bullet: shapes hit and missed by rays, masks and trigger
+// exclusion, overlaps, bounds, trigger-enter events, velocity-driven bodies
+// against walls and floors, keeping up with moved objects, removal at any time.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/render/mesh.h"
+#include "platform/render/primitives.h"
+#include "platform/scene.h"
+#include "platform/template.h"
+#include "platform/time.h"
+
+using namespace hollowfen;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+const glm::vec3 kRight(1, 0, 0), kUp(0, 1, 0), kForward(0, 0, 1);
+
+// Records OnTriggerEnter: the name of the other collider's object.
+class TriggerLog : public Component {
+ public:
+  std::vector<std::string> entered;
+  std::function<void(Collider&)> react;
+  void OnTriggerEnter(Collider& other) override {
+    entered.push_back(other.gameObject().name);
+    if (react) react(other);
+  }
+};
+
+// Sets the body's velocity every physics step, as the game's movers do.
+class Driver : public Component {
+ public:
+  Rigidbody* rb = nullptr;
+  glm::vec3 wanted{0.0f};
+  void FixedUpdate() override { rb->velocity = wanted; }
+};
+
+// Moves its object by a fixed amount every physics step.
+class Slider : public Component {
+ public:
+  glm::vec3 per_step{0.0f};
+  void FixedUpdate() override { transform().Translate(per_step); }
+};
+
+// A convex prism over a polygon of the xz plane, from `bottom` up to `top`.
+std::shared_ptr<Mesh> Prism(const std::vector<glm::vec2>& polygon, float top, float bottom) {
+  auto mesh = std::make_shared<Mesh>();
+  const uint32_t n = static_cast<uint32_t>(polygon.size());
+  for (const glm::vec2& p : polygon) mesh->vertices.emplace_back(p.x, top, p.y);
+  for (const glm::vec2& p : polygon) mesh->vertices.emplace_back(p.x, bottom, p.y);
+  for (uint32_t i = 1; i + 1 < n; ++i) mesh->triangles.insert(mesh->triangles.end(), {0, i, i + 1});
+  for (uint32_t i = 1; i + 1 < n; ++i) mesh->triangles.insert(mesh->triangles.end(), {n, n + i + 1, n + i});
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t j = (i + 1) % n;
+    mesh->triangles.insert(mesh->triangles.end(), {i, n + i, n + j, i, n + j, j});
+  }
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+std::shared_ptr<Mesh> Plane(float size) { return std::make_shared<Mesh>(Primitives::Plane({size, size})); }
+
+class PhysicsTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    Time::Reset();
+    Time::SetFixedDeltaTime(kStep);
+  }
+  void TearDown() override { Time::Reset(); }
+
+  GameObject* Object(const std::string& name, const glm::vec3& pos, GameObject* parent = nullptr) {
+    GameObject* go = scene->CreateObject(name, parent);
+    go->transform().SetPosition(pos);
+    return go;
+  }
+  BoxCollider* Box(const std::string& name, const glm::vec3& pos, const glm::vec3& size, int layer = 0) {
+    GameObject* go = Object(name, pos);
+    go->layer = layer;
+    auto* box = go->AddComponent<BoxCollider>();
+    box->size = size;
+    return box;
+  }
+  SphereCollider* Sphere(const std::string& name, const glm::vec3& pos, float radius) {
+    auto* s = Object(name, pos)->AddComponent<SphereCollider>();
+    s->radius = radius;
+    return s;
+  }
+  MeshCollider* MeshShape(const std::string& name, const glm::vec3& pos, std::shared_ptr<Mesh> mesh, bool convex) {
+    auto* m = Object(name, pos)->AddComponent<MeshCollider>();
+    m->SetMesh(std::move(mesh));
+    m->convex = convex;
+    return m;
+  }
+  // A character as the game builds one: capsule centred one unit up, rotations locked.
+  Rigidbody* Character(const std::string& name, const glm::vec3& pos) {
+    GameObject* go = Object(name, pos);
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->freeze_rotation_x = rb->freeze_rotation_y = rb->freeze_rotation_z = true;
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.5f;
+    capsule->height = 2.0f;
+    capsule->center = {0, 1, 0};
+    return rb;
+  }
+  Driver* Drive(Rigidbody* rb) {
+    auto* d = rb->gameObject().AddComponent<Driver>();
+    d->rb = rb;
+    return d;
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) scene->Step(kStep);
+  }
+  static std::string NameOf(const RaycastHit& h) { return h.collider ? h.collider->gameObject().name : "none"; }
+  std::string FirstHit(const glm::vec3& o, const glm::vec3& d, float len, int mask, bool ignore_triggers) {
+    RaycastHit hit;
+    return Physics::Raycast(o, d, hit, len, mask, ignore_triggers) ? NameOf(hit) : "none";
+  }
+
+  std::unique_ptr<Scene> scene = std::make_unique<Scene>("physics");
+};
+
+// ---------------------------------------------------------------- rays
+
+TEST_F(PhysicsTest, RaysHitAndMissEveryShape) {
+  struct Case {
+    std::string what;
+    std::function<void(PhysicsTest&)> build;
+    glm::vec3 origin, direction;
+    bool hits;
+    float distance;
+    glm::vec3 normal;
+  };
+  auto box = [](PhysicsTest& t) { t.Box("s", {0, 0, 0}, {2, 1, 4}); };
+  auto turned_box = [](PhysicsTest& t) {
+    BoxCollider* b = t.Box("s", {0, 0, 0}, {2, 1, 1});
+    b->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), kUp));
+    b->transform().SetLocalScale({2, 1, 1});  // 4 long along local x, which now lies along z
+  };
+  auto stretched_sphere = [](PhysicsTest& t) {
+    t.Sphere("s", {0, 0, 0}, 1.0f)->transform().SetLocalScale({1, 3, 1});  // the largest axis scales
+  };
+  auto capsule = [](PhysicsTest& t) {
+    auto* c = t.Object("s", {0, 0, 0})->AddComponent<CapsuleCollider>();
+    c->center = {0, 1, 0};
+  };
+  auto capsule_z = [](PhysicsTest& t) {
+    auto* c = t.Object("s", {0, 0, 0})->AddComponent<CapsuleCollider>();
+    c->direction = CapsuleDirection::Z;
+    c->height = 3.0f;
+  };
+  auto prism = [](PhysicsTest& t) {
+    t.MeshShape("s", {0, 0, 0}, Prism({{-2, -2}, {-2, 2}, {3, 2}, {2, -2}}, 1.0f, -10.0f), true);
+  };
+  auto floor = [](PhysicsTest& t) { t.MeshShape("s", {0, 0, 0}, Plane(10.0f), false); };
+  const std::vector<Case> cases = {
+      {"box side", box, {-5, 0, 0}, kRight, true, 4.0f, {-1, 0, 0}},
+      {"box top", box, {0.5f, 3, 1.5f}, -kUp, true, 2.5f, {0, 1, 0}},
+      {"box passes above", box, {-5, 0.6f, 0}, kRight, false, 0, {}},
+      {"box too short", box, {-5, 0, 0}, kRight, false, 0, {}},  // length 3.9 below
+      {"box from inside", box, {0, 0, 0}, kRight, false, 0, {}},
+      {"turned box along z", turned_box, {0, 0, -5}, kForward, true, 3.0f, {0, 0, -1}},
+      {"turned box along x", turned_box, {-5, 0, 0}, kRight, true, 4.5f, {-1, 0, 0}},
+      {"stretched sphere", stretched_sphere, {-5, 0, 0}, kRight, true, 2.0f, {-1, 0, 0}},
+      {"stretched sphere above", stretched_sphere, {-5, 3.1f, 0}, kRight, false, 0, {}},
+      {"capsule side", capsule, {-5, 1, 0}, kRight, true, 4.5f, {-1, 0, 0}},
+      {"capsule cap", capsule, {0, 5, 0}, -kUp, true, 3.0f, {0, 1, 0}},
+      {"capsule misses over cap", capsule, {-5, 2.2f, 0}, kRight, false, 0, {}},
+      {"capsule from inside", capsule, {0, 1, 0}, kRight, false, 0, {}},
+      {"capsule along z", capsule_z, {0, 0, -5}, kForward, true, 3.5f, {0, 0, -1}},
+      {"convex prism top", prism, {0, 5, 0}, -kUp, true, 4.0f, {0, 1, 0}},
+      {"convex prism side", prism, {-6, 0, 0}, kRight, true, 4.0f, {-1, 0, 0}},
+      {"convex prism from inside", prism, {0, 0, 0}, -kUp, false, 0, {}},
+      {"mesh floor from above", floor, {1, 5, 1}, -kUp, true, 5.0f, {0, 1, 0}},
+      {"mesh floor from below", floor, {1, -5, 1}, kUp, false, 0, {}},
+      {"mesh floor beside", floor, {20, 5, 0}, -kUp, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene = std::make_unique<Scene>("rays");
+    c.build(*this);
+    RaycastHit hit;
+    const float length = c.what == "box too short" ? 3.9f : 100.0f;
+    ASSERT_EQ(Physics::Raycast(c.origin, c.direction * 2.0f, hit, length), c.hits);
+    EXPECT_EQ(Physics::Raycast(c.origin, c.direction, length), c.hits);
+    if (!c.hits) continue;
+    EXPECT_EQ(NameOf(hit), "s");
+    EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+    EXPECT_NEAR(glm::distance(hit.point, c.origin + c.direction * c.distance), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.0f, 1e-4f);
+  }
+}
+
+TEST_F(PhysicsTest, RayFromInsideACharacterFindsTheGroundBelow) {
+  BoxCollider* ground = Box("ground", {0, -0.5f, 0}, {10, 1, 10});
+  Character("player", {0, 0, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, -kUp, hit, 1.1f));
+  EXPECT_EQ(hit.collider, ground);
+  EXPECT_NEAR(hit.distance, 1.0f, 1e-5f);
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, -kUp, hit, 0.9f));
+  // Front rays from the capsule's centre see only what is in front.
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, kForward, hit, 1.5f));
+}
+
+TEST_F(PhysicsTest, LayerMasksAndTriggerExclusionChooseWhatRaysHit) {
+  Box("trigger3", {2, 0, 0}, {1, 1, 1}, 3)->is_trigger = true;
+  Box("ignore2", {4, 0, 0}, {1, 1, 1}, LayerMask::kIgnoreRaycastLayer);
+  Box("default0", {6, 0, 0}, {1, 1, 1}, 0);
+  struct Case {
+    int mask;
+    bool ignore_triggers;
+    std::string first;
+  };
+  const int def = LayerMask::kDefaultRaycastLayers;
+  const std::vector<Case> cases = {
+      {LayerMask::kEverything, false, "trigger3"},
+      {LayerMask::kEverything, true, "ignore2"},
+      {def, false, "trigger3"},
+      {def, true, "default0"},
+      {LayerMask::Bit(0), false, "default0"},
+      {LayerMask::Bit(3), true, "none"},
+      {LayerMask::Bit(3) | LayerMask::Bit(2), true, "ignore2"},
+      {0, false, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mask) + (c.ignore_triggers ? " ignoring triggers" : ""));
+    EXPECT_EQ(FirstHit({0, 0, 0}, kRight, 20, c.mask, c.ignore_triggers), c.first);
+  }
+  // Layers and trigger flags are read when the query runs.
+  scene->Find("default0")->layer = 7;
+  EXPECT_EQ(FirstHit({0, 0, 0}, kRight, 20, LayerMask::Bit(0), false), "none");
+  static_cast<BoxCollider*>(scene->Find("trigger3")->components()[0].get())->is_trigger = false;
+  EXPECT_EQ(FirstHit({0, 0, 0}, kRight, 20, LayerMask::kEverything, true), "trigger3");
+}
+
+TEST_F(PhysicsTest, RaycastAllGivesOneHitPerColliderNearestFirst) {
+  Box("far", {6, 0, 0}, {1, 1, 1});
+  Box("near", {2, 0, 0}, {1, 1, 1});
+  Box("aside", {4, 3, 0}, {1, 1, 1});
+  Sphere("ball", {9, 0, 0}, 0.5f);
+  Box("mid", {4, 0, 0}, {1, 1, 1}, 5);
+  auto names = [](const std::vector<RaycastHit>& hits) {
+    std::vector<std::string> out;
+    for (const RaycastHit& h : hits) out.push_back(NameOf(h));
+    return out;
+  };
+  std::vector<RaycastHit> hits = Physics::RaycastAll({0, 0, 0}, kRight, 20);
+  EXPECT_EQ(names(hits), (std::vector<std::string>{"near", "mid", "far", "ball"}));
+  ASSERT_EQ(hits.size(), 4u);
+  EXPECT_NEAR(hits[0].distance, 1.5f, 1e-5f);
+  EXPECT_NEAR(hits[3].distance, 8.5f, 1e-5f);
+  EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, kRight, 5)), (std::vector<std::string>{"near", "mid"}));
+  EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, kRight, 20, ~LayerMask::Bit(5))),
+            (std::vector<std::string>{"near", "far", "ball"}));
+  // Starting inside "near" leaves it out.
+  EXPECT_EQ(names(Physics::RaycastAll({2, 0, 0}, kRight, 20)), (std::vector<std::string>{"mid", "far", "ball"}));
+}
+
+// ---------------------------------------------------------------- overlaps and bounds
+
+TEST_F(PhysicsTest, OverlapsFindTouchingCollidersUnderAMask) {
+  BoxCollider* turned = Box("turned", {0, 0, 0}, {1, 1, 1});
+  turned->transform().SetRotation(glm::angleAxis(glm::radians(45.0f), kUp));  // corners reach 0.707 along x
+  Sphere("ball", {3, 0, 0}, 0.5f);
+  Object("pill", {0, 0, 3})->AddComponent<CapsuleCollider>();
+  Box("zone", {-3, 0, 0}, {1, 1, 1}, 4)->is_trigger = true;
+  MeshShape("floor", {0, -2, 0}, Plane(20.0f), false);
+  MeshShape("rock", {0, 0, -4}, Prism({{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}}, 0.5f, -0.5f),
+            true);
+
+  auto names = [](const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->gameObject().name);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  struct Case {
+    std::string what;
+    std::function<std::vector<Collider*>()> query;
+    Names expected;
+  };
+  const std::vector<Case> cases = {
+      {"inside the turned box", [] { return Physics::OverlapSphere({0.65f, 0, 0}, 0.01f); }, {"turned"}},
+      {"in its bounds, outside the box", [] { return Physics::OverlapSphere({0.6f, 0, 0.6f}, 0.01f); }, {}},
+      {"clear of everything", [] { return Physics::OverlapSphere({1.5f, 0, 0}, 0.3f); }, {}},
+      {"all, in enabling order", [] { return Physics::OverlapSphere({0, 0, 0}, 10.0f); },
+       {"turned", "ball", "pill", "zone", "floor", "rock"}},
+      {"all but triggers", [] { return Physics::OverlapSphere({0, 0, 0}, 10.0f, ~0, true); },
+       {"turned", "ball", "pill", "floor", "rock"}},
+      {"one layer", [] { return Physics::OverlapSphere({0, 0, 0}, 10.0f, LayerMask::Bit(4)); }, {"zone"}},
+      {"touching the mesh floor", [] { return Physics::OverlapSphere({5, -1.9f, 5}, 0.2f); }, {"floor"}},
+      {"under the mesh floor", [] { return Physics::OverlapSphere({5, -2.5f, 5}, 0.2f); }, {}},
+      {"box reaching two", [] { return Physics::OverlapBox({1.5f, 0, 0}, {1.1f, 0.1f, 0.1f}); }, {"turned", "ball"}},
+      {"box inside the ball", [] { return Physics::OverlapBox({3, 0, 0}, {0.1f, 0.1f, 0.1f}); }, {"ball"}},
+      {"box at the convex rock", [] { return Physics::OverlapBox({0, 0.55f, -4}, {0.1f, 0.1f, 0.1f}); }, {"rock"}},
+      {"box above the convex rock", [] { return Physics::OverlapBox({0, 0.7f, -4}, {0.1f, 0.1f, 0.1f}); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(names(c.query()), c.expected);
+  }
+}
+
+TEST_F(PhysicsTest, BoundsFollowShapeScaleAndRotation) {
+  BoxCollider* box = Box("box", {1, 2, 3}, {2, 1, 1});
+  box->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), kUp));
+  SphereCollider* ball = Sphere("ball", {0, 0, 0}, 0.5f);
+  ball->transform().SetLocalScale({1, 2, 1});
+  ball->center = {0, 1, 0};
+  auto* pill = Object("pill", {0, 0, 0})->AddComponent<CapsuleCollider>();
+  pill->direction = CapsuleDirection::X;
+  pill->height = 4.0f;
+  MeshCollider* mesh = MeshShape("mesh", {0, 0, 0}, std::make_shared<Mesh>(Primitives::Box({2, 2, 2})), false);
+  mesh->transform().SetLocalScale({1, 0.5f, 3});
+
+  auto near = [](const Bounds& b, const glm::vec3& c, const glm::vec3& e) {
+    return glm::distance(b.center, c) < 1e-5f && glm::distance(b.extents, e) < 1e-5f;
+  };
+  EXPECT_TRUE(near(box->bounds(), {1, 2, 3}, {0.5f, 0.5f, 1}));
+  EXPECT_TRUE(near(ball->bounds(), {0, 2, 0}, {1, 1, 1}));  // centre scaled too
+  EXPECT_TRUE(near(pill->bounds(), {0, 0, 0}, {2, 0.5f, 0.5f}));
+  EXPECT_TRUE(near(mesh->bounds(), {0, 0, 0}, {1, 0.5f, 3}));
+  box->SetEnabled(false);
+  EXPECT_TRUE(near(box->bounds(), {1, 2, 3}, {0, 0, 0}));
+}
+
+// ---------------------------------------------------------------- triggers
+
+TEST_F(PhysicsTest, TriggerEnterIsReportedOncePerContactOnBothObjects) {
+  BoxCollider* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
+  zone->is_trigger = true;
+  auto* zone_log = zone->gameObject().AddComponent<TriggerLog>();
+  auto* sleeping_log = zone->gameObject().AddComponent<TriggerLog>();
+  sleeping_log->SetEnabled(false);
+  Box("wall", {0.5f, 0, 0}, {0.2f, 3, 3});  // static in a static trigger: never reported
+
+  // A kinematic body moved by its transform, its collider on a child.
+  GameObject* mover = Object("mover", {-3, 0, 0});
+  mover->AddComponent<Rigidbody>()->is_kinematic = true;
+  auto* slider = mover->AddComponent<Slider>();
+  auto* mover_log = mover->AddComponent<TriggerLog>();
+  GameObject* part = Object("part", {-3, 0, 0}, mover);
+  part->AddComponent<SphereCollider>()->radius = 0.25f;
+  auto* part_log = part->AddComponent<TriggerLog>();
+
+  slider->per_step = {0.1f, 0, 0};
+  Steps(30);  // from -3 to 0: inside since about x = -1.25
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(zone_log->entered, Names{"part"});
+  EXPECT_EQ(part_log->entered, Names{"zone"});
+  EXPECT_EQ(mover_log->entered, Names{"zone"});
+  EXPECT_TRUE(sleeping_log->entered.empty());
+
+  slider->per_step = {0.0f, 0, 0};
+  Steps(10);  // staying inside is no new contact
+  EXPECT_EQ(zone_log->entered.size(), 1u);
+
+  mover->transform().SetPosition({5, 0, 0});
+  Steps(2);
+  mover->transform().SetPosition({0, 0, 0});
+  Steps(2);
+  EXPECT_EQ(zone_log->entered, (Names{"part", "part"}));
+
+  // A dynamic body driven by its velocity is reported too.
+  Rigidbody* walker = Character("walker", {-0.8f, -1, 3});
+  Drive(walker)->wanted = {0, 0, -4};
+  Steps(50);
+  EXPECT_EQ(zone_log->entered, (Names{"part", "part", "walker"}));
+}
+
+TEST_F(PhysicsTest, CollidersAndBodiesMayBeRemovedInsideTriggerEvents) {
+  BoxCollider* zone = Box("zone", {0, 0, 0}, {4, 4, 4});
+  zone->is_trigger = true;
+  auto* zone_log = zone->gameObject().AddComponent<TriggerLog>();
+  std::vector<GameObject*> movers;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* go = Object("m" + std::to_string(i), {10.0f + 3.0f * static_cast<float>(i), 0, 0});
+    go->AddComponent<Rigidbody>()->is_kinematic = true;
+    go->AddComponent<SphereCollider>()->radius = 0.3f;
+    movers.push_back(go);
+  }
+  // m0 is removed at once, m1's collider disabled, m2 loses its body (and
+  // then removes its own collider); m3 removes the zone itself.
+  std::vector<std::string> zone_saw;  // the zone's log goes with the zone
+  zone_log->react = [&](Collider& other) {
+    GameObject& go = other.gameObject();
+    zone_saw.push_back(go.name);
+    if (go.name == "m0") scene->DestroyImmediate(&go);
+    if (go.name == "m1") other.SetEnabled(false);
+    if (go.name == "m2") scene->DestroyImmediate(go.GetComponent<Rigidbody>());
+    if (go.name == "m3") scene->DestroyImmediate(&zone->gameObject());
+  };
+  auto* m2_log = movers[2]->AddComponent<TriggerLog>();
+  auto* m2_late = movers[2]->AddComponent<TriggerLog>();
+  m2_log->react = [&](Collider&) { scene->DestroyImmediate(movers[2]->GetComponent<SphereCollider>()); };
+  auto* m3_log = movers[3]->AddComponent<TriggerLog>();
+  for (GameObject* go : movers) go->transform().SetPosition({0, 0, 0});
+  Steps(1);
+  EXPECT_EQ(zone_saw, (std::vector<std::string>{"m0", "m1", "m2", "m3"}));
+  EXPECT_EQ(m2_log->entered, (std::vector<std::string>{"zone"}));
+  EXPECT_TRUE(m2_late->entered.empty());  // its collider had left by then
+  EXPECT_TRUE(m3_log->entered.empty());   // the zone had gone
+  Steps(5);
+  EXPECT_EQ(FirstHit({0, 5, 0}, -kUp, 10, ~0, false), "m3");
+  EXPECT_EQ(Collider::All(*scene).size(), 1u);
+
+  // A re-enabled collider that is still inside is a new contact.
+  BoxCollider* zone2 = Box("zone2", {20, 0, 0}, {4, 4, 4});
+  zone2->is_trigger = true;
+  auto* log2 = zone2->gameObject().AddComponent<TriggerLog>();
+  movers[3]->transform().SetPosition({20, 0, 0});
+  Steps(2);
+  auto* ball = movers[3]->GetComponent<SphereCollider>();
+  ball->SetEnabled(false);
+  Steps(2);
+  ball->SetEnabled(true);
+  Steps(2);
+  EXPECT_EQ(log2->entered, (std::vector<std::string>{"m3", "m3"}));
+}
+
+// ---------------------------------------------------------------- bodies
+
+TEST_F(PhysicsTest, CapsuleDrivenByVelocityStopsAtAWallAndSlidesAlongIt) {
+  MeshShape("floor", {0, 0, 0}, Plane(40.0f), false);
+  Box("wall", {3, 2, 0}, {1, 4, 20});  // face at x = 2.5
+  Rigidbody* rb = Character("player", {0, 0, 0});
+  Driver* drive = Drive(rb);
+
+  drive->wanted = {4, 0, 0};
+  float furthest = 0;
+  for (int i = 0; i < 75; ++i) {
+    Steps(1);
+    furthest = std::max(furthest, rb->position().x);
+    EXPECT_NEAR(rb->position().y, 0.0f, 0.02f);
+  }
+  EXPECT_NEAR(rb->position().x, 2.0f, 0.03f);
+  EXPECT_LE(furthest, 2.02f);
+  EXPECT_NEAR(rb->velocity.x, 0.0f, 0.1f);  // what the contact left of the push
+  EXPECT_NEAR(glm::dot(rb->rotation(), glm::quat(1, 0, 0, 0)), 1.0f, 1e-6f);
+
+  drive->wanted = {4, 0, 4};
+  Steps(25);
+  EXPECT_NEAR(rb->position().x, 2.0f, 0.03f);
+  EXPECT_GT(rb->position().z, 1.8f);
+}
+
+TEST_F(PhysicsTest, CapsuleLandsOnAMeshFloorStandsAndTurns) {
+  MeshShape("floor", {0, 0, 0}, Plane(40.0f), false);
+  Rigidbody* rb = Character("player", {0, 3, 0});
+  Driver* drive = Drive(rb);
+  drive->wanted = {0, -20, 0};  // the game's falling speed: 0.4 per step
+  float lowest = 3;
+  for (int i = 0; i < 50; ++i) {
+    Steps(1);
+    lowest = std::min(lowest, rb->position().y);
+  }
+  EXPECT_NEAR(rb->position().y, 0.0f, 0.03f);
+  EXPECT_GE(lowest, -0.02f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(rb->position() + kUp, -kUp, hit, 1.1f));
+  EXPECT_EQ(NameOf(hit), "floor");
+
+  drive->wanted = {2, 0, 0};
+  const glm::quat facing = glm::angleAxis(glm::radians(90.0f), kUp);
+  rb->MoveRotation(facing);
+  Steps(50);
+  EXPECT_NEAR(rb->position().y, 0.0f, 0.03f);
+  EXPECT_NEAR(rb->position().x, 2.0f, 0.05f);
+  EXPECT_NEAR(std::abs(glm::dot(rb->rotation(), facing)), 1.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, BodiesFallOnlyWithGravityAndWriteBackTheirVelocity) {
+  GameObject* heavy = Object("heavy", {0, 10, 0});
+  auto* falling = heavy->AddComponent<Rigidbody>();
+  falling->use_gravity = true;
+  heavy->AddComponent<SphereCollider>();
+  GameObject* foot = Object("foot", {2, 10, 0}, heavy);  // part of the same body
+  auto* foot_box = foot->AddComponent<BoxCollider>();
+  foot_box->size = {0.2f, 0.2f, 0.2f};
+  GameObject* floating = Object("floating", {5, 10, 0});
+  auto* still = floating->AddComponent<Rigidbody>();
+  floating->AddComponent<SphereCollider>();
+  Steps(25);  // half a second
+  EXPECT_NEAR(falling->velocity.y, -9.81f * 0.5f, 0.05f);
+  EXPECT_NEAR(falling->position().y, 10.0f - 0.5f * 9.81f * 0.25f, 0.15f);
+  EXPECT_NEAR(glm::distance(foot->transform().position(), falling->position() + glm::vec3(2, 0, 0)), 0.0f, 1e-4f);
+  EXPECT_EQ(still->position(), glm::vec3(5, 10, 0));
+  EXPECT_EQ(still->velocity, glm::vec3(0.0f));
+  // Queries see the body and its parts where the step left them.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 20, 0}, -kUp, hit, 30));
+  EXPECT_NEAR(hit.point.y, falling->position().y + 0.5f, 1e-4f);
+  ASSERT_TRUE(Physics::Raycast({2, 20, 0}, -kUp, hit, 30));
+  EXPECT_EQ(hit.collider, foot_box);
+  EXPECT_NEAR(hit.point.y, falling->position().y + 0.1f, 1e-4f);
+
+  // Without its body the colliders stay where they are, static.
+  const glm::vec3 rest = falling->position();
+  falling->SetEnabled(false);
+  Steps(10);
+  EXPECT_EQ(falling->position(), rest);
+  EXPECT_EQ(foot_box->attachedRigidbody(), nullptr);
+  falling->SetEnabled(true);
+  Steps(10);
+  EXPECT_LT(falling->position().y, rest.y - 0.5f);
+}
+
+TEST_F(PhysicsTest, MovedStaticsKinematicsAndChangedShapesAreFollowed) {
+  // New colliders are seen where their object is put, even before any step.
+  BoxCollider* crate = Box("crate", {0, 0, 0}, {1, 1, 1});
+  crate->transform().SetPosition({10, 0, 0});
+  EXPECT_EQ(FirstHit({10, 5, 0}, -kUp, 10, ~0, false), "crate");
+  Steps(1);
+
+  crate->transform().SetPosition({20, 0, 0});
+  Steps(1);
+  EXPECT_EQ(FirstHit({10, 5, 0}, -kUp, 10, ~0, false), "none");
+  EXPECT_EQ(FirstHit({20, 5, 0}, -kUp, 10, ~0, false), "crate");
+
+  crate->size = {1, 4, 1};
+  crate->transform().SetPosition({30, 0, 0});
+  Physics::SyncTransforms();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({30, 5, 0}, -kUp, hit, 10));
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-5f);
+
+  // A kinematic paddle moved by its transform pushes a resting body aside.
+  GameObject* paddle = Object("paddle", {-2, 0, 0});
+  paddle->AddComponent<Rigidbody>()->is_kinematic = true;
+  paddle->AddComponent<BoxCollider>()->size = {0.5f, 2, 2};
+  paddle->AddComponent<Slider>()->per_step = {0.04f, 0, 0};
+  GameObject* ball = Object("ball", {0, 0, 0});
+  auto* ball_body = ball->AddComponent<Rigidbody>();
+  ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  Steps(75);  // the paddle travels 3 units, to x = 1
+  EXPECT_GT(ball_body->position().x, 1.6f);
+  EXPECT_EQ(FirstHit({1, 5, 0}, -kUp, 10, ~0, false), "paddle");
+
+  // A mesh swapped under a collider.
+  MeshCollider* rock = MeshShape("rock", {0, 0, 50}, Plane(2.0f), false);
+  Steps(1);
+  EXPECT_EQ(FirstHit({3, 5, 50}, -kUp, 10, ~0, false), "none");
+  rock->SetMesh(Plane(8.0f));
+  Steps(1);
+  EXPECT_EQ(FirstHit({3, 5, 50}, -kUp, 10, ~0, false), "rock");
+}
+
+TEST_F(PhysicsTest, RunsAreDeterministic) {
+  auto run = [this] {
+    scene = std::make_unique<Scene>("determinism");
+    Time::Reset();
+    Time::SetFixedDeltaTime(kStep);
+    MeshShape("floor", {0, 0, 0}, Plane(40.0f), false);
+    for (int i = 0; i < 5; ++i) Box("post" + std::to_string(i), {2.0f * static_cast<float>(i) - 4, 1, 3}, {1, 2, 1});
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 6; ++i) {
+      Rigidbody* rb = Character("c" + std::to_string(i), {static_cast<float>(i) - 3, 0.5f, -3});
+      Drive(rb)->wanted = {0.7f * static_cast<float>(3 - i), -1, 4.0f + 0.3f * static_cast<float>(i)};
+      bodies.push_back(rb);
+    }
+    Steps(150);
+    std::vector<float> out;
+    for (Rigidbody* rb : bodies)
+      for (float v : {rb->position().x, rb->position().y, rb->position().z, rb->velocity.x}) out.push_back(v);
+    return out;
+  };
+  const std::vector<float> first = run();
+  EXPECT_EQ(run(), first);
+}
+
+// ---------------------------------------------------------------- content and navigation
+
+TEST_F(PhysicsTest, TemplateFieldsConfigureCollidersAndBodies) {
+  auto field = [](const TypeInfo& type, const char* name, FieldValue value) {
+    const FieldDef* f = type.FindField(name);
+    EXPECT_NE(f, nullptr) << type.name << "." << name;
+    return std::make_pair(f, std::move(value));
+  };
+  Template tmpl;
+  tmpl.name = "creature";
+  ComponentDesc body{&Rigidbody::StaticType(), true, {}};
+  body.fields = {field(Rigidbody::StaticType(), "is_kinematic", true), field(Rigidbody::StaticType(), "mass", 3.0f),
+                 field(Rigidbody::StaticType(), "freeze_rotation_y", true)};
+  ComponentDesc pill{&CapsuleCollider::StaticType(), true, {}};
+  pill.fields = {field(CapsuleCollider::StaticType(), "radius", 0.25f),
+                 field(CapsuleCollider::StaticType(), "height", 3.0f),
+                 field(CapsuleCollider::StaticType(), "direction", int32_t{2}),
+                 field(CapsuleCollider::StaticType(), "center", glm::vec3(0, 1, 0)),
+                 field(CapsuleCollider::StaticType(), "is_trigger", false)};
+  ComponentDesc box{&BoxCollider::StaticType(), true, {}};
+  box.fields = {field(BoxCollider::StaticType(), "size", glm::vec3(2, 0.5f, 2))};
+  ComponentDesc mesh{&MeshCollider::StaticType(), true, {}};
+  mesh.fields = {field(MeshCollider::StaticType(), "convex", true)};
+  tmpl.root.components = {body, pill, box};
+  ObjectDesc child;
+  child.name = "shell";
+  child.components = {mesh};
+  tmpl.root.children = {child};
+  for (const char* name : {"radius", "center", "is_trigger"})
+    EXPECT_NE(SphereCollider::StaticType().FindField(name), nullptr) << name;
+
+  GameObject* go = scene->Instantiate(tmpl, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  auto* rb = go->GetComponent<Rigidbody>();
+  EXPECT_TRUE(rb->is_kinematic);
+  EXPECT_FLOAT_EQ(rb->mass, 3.0f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, -5}, kForward, hit, 10));
+  EXPECT_NEAR(hit.distance, 3.5f, 1e-5f);  // 3 long along z, centred one unit up
+  EXPECT_EQ(hit.collider->attachedRigidbody(), rb);
+  ASSERT_TRUE(Physics::Raycast({0.8f, 5, 0}, -kUp, hit, 10));
+  EXPECT_NEAR(hit.distance, 4.75f, 1e-5f);  // the box's top; the shell has no mesh
+}
+
+TEST_F(PhysicsTest, NavigationSeesCollidersAsOutwardTriangles) {
+  BoxCollider* box = Box("box", {1, 0, 0}, {2, 2, 2});
+  MeshCollider* prism = MeshShape("prism", {10, 0, 0}, Prism({{0, 0}, {0, 2}, {2, 2}, {2, 0}, {1, -1}}, 1, -1), true);
+  MeshCollider* floor = MeshShape("floor", {0, -1, 0}, Plane(10.0f), false);
+  SphereCollider* ball = Sphere("ball", {-5, 0, 0}, 0.5f);
+  GameObject* mover = Object("mover", {0, 0, 10});
+  mover->AddComponent<Rigidbody>();
+  auto* part = Object("part", {0, 0, 10}, mover)->AddComponent<BoxCollider>();
+  Box("off", {0, 0, -10}, {1, 1, 1})->SetEnabled(false);
+
+  EXPECT_EQ(Collider::All(*scene), (std::vector<Collider*>{box, prism, floor, ball, part}));
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  EXPECT_EQ(part->attachedRigidbody(), mover->GetComponent<Rigidbody>());
+
+  struct Case {
+    Collider* collider;
+    glm::vec3 inside;
+    size_t triangles;  // 0: any
+    bool flat_top;
+  };
+  for (const Case& c : std::vector<Case>{
+           {box, {1, 0, 0}, 12, true}, {prism, {11, 0, 0.5f}, 0, true}, {ball, {-5, 0, 0}, 0, false}}) {
+    SCOPED_TRACE(c.collider->gameObject().name);
+    std::vector<glm::vec3> vertices{{7, 7, 7}};  // appended after what is there
+    std::vector<int> triangles;
+    c.collider->AppendNavGeometry(vertices, triangles);
+    ASSERT_FALSE(triangles.empty());
+    if (c.triangles) {
+      EXPECT_EQ(triangles.size(), 3 * c.triangles);
+    }
+    bool top_faces_up = false;
+    for (size_t i = 0; i < triangles.size(); i += 3) {
+      ASSERT_GE(triangles[i], 1);
+      const glm::vec3 a = vertices[triangles[i]], b = vertices[triangles[i + 1]], cc = vertices[triangles[i + 2]];
+      const glm::vec3 n = glm::cross(b - a, cc - a);
+      EXPECT_GT(glm::dot(n, (a + b + cc) / 3.0f - c.inside), 0.0f);
+      if (n.y > 0 && glm::length(glm::vec2(n.x, n.z)) < 1e-4f * n.y) top_faces_up = true;
+    }
+    EXPECT_EQ(top_faces_up, c.flat_top);
+  }
+  std::vector<glm::vec3> vertices;
+  std::vector<int> triangles;
+  ball->AppendNavGeometry(vertices, triangles);  // a coarse hull around the ball
+  for (const glm::vec3& v : vertices) EXPECT_GE(glm::distance(v, glm::vec3(-5, 0, 0)), 0.5f - 1e-5f);
+  vertices.clear();
+  triangles.clear();
+  floor->AppendNavGeometry(vertices, triangles);
+  EXPECT_EQ(triangles.size(), Plane(10.0f)->triangles.size());
+  for (const glm::vec3& v : vertices) EXPECT_FLOAT_EQ(v.y, -1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""Synthesises the default content's sound effects and music loop.
+
+    tools/make_sounds.py [OUT_DIR]      (default: content/Sounds)
+
+Writes chop, pick_up, step, ui_click and eat as 16-bit mono WAV files, and
+music_meadow as Ogg Vorbis when oggenc (Debian: vorbis-tools) is on the path,
+else as WAV. Everything comes from a fixed seed, so a run rebuilds the same
+sounds. The files are committed; building the game never runs this.
+"""
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import wave
+
+RATE = 22050
+
+
+class Rng:
+    """A small LCG of our own, so the noise is the same on every Python."""
+
+    def __init__(self, seed):
+        self.state = seed & 0xFFFFFFFF
+
+    def next(self):
+        self.state = (1664525 * self.state + 1013904223) & 0xFFFFFFFF
+        return self.state / 4294967296.0
+
+    def noise(self):
+        return self.next() * 2.0 - 1.0
+
+
+def seconds(s):
+    return int(s * RATE)
+
+
+def envelope(i, n, attack, decay):
+    """Fast attack, exponential decay; `attack` and `decay` in seconds."""
+    t = i / RATE
+    a = min(1.0, t / attack) if attack > 0 else 1.0
+    fade_out = min(1.0, (n - i) / (0.004 * RATE))  # no click at the end
+    return a * math.exp(-t / decay) * fade_out
+
+
+def lowpass(samples, cutoff):
+    """One-pole low-pass filter."""
+    k = 1.0 - math.exp(-2.0 * math.pi * cutoff / RATE)
+    out, y = [], 0.0
+    for x in samples:
+        y += k * (x - y)
+        out.append(y)
+    return out
+
+
+def normalise(samples, peak=0.85):
+    m = max(1e-9, max(abs(s) for s in samples))
+    return [s * peak / m for s in samples]
+
+
+def mix(target, source, offset=0, gain=1.0, wrap=False):
+    n = len(target)
+    for i, s in enumerate(source):
+        j = offset + i
+        if wrap:
+            j %= n
+        elif j >= n:
+            break
+        target[j] += s * gain
+
+
+# ---------------------------------------------------------------- effects
+
+def chop():
+    """An axe biting wood: a woody knock under a short splintering burst."""
+    rng = Rng(11)
+    n = seconds(0.32)
+    knock = [math.sin(2 * math.pi * (180 - 90 * i / n) * i / RATE) * envelope(i, n, 0.002, 0.05) for i in range(n)]
+    burst = lowpass([rng.noise() * envelope(i, n, 0.001, 0.03) for i in range(n)], 2500)
+    return normalise([k * 0.9 + b * 0.7 for k, b in zip(knock, burst)])
+
+
+def pick_up():
+    """Two quick rising notes."""
+    out = [0.0] * seconds(0.22)
+    for start, freq in ((0.0, 660.0), (0.07, 990.0)):
+        n = seconds(0.15)
+        note = [(math.sin(2 * math.pi * freq * i / RATE) + 0.3 * math.sin(4 * math.pi * freq * i / RATE))
+                * envelope(i, n, 0.004, 0.05) for i in range(n)]
+        mix(out, note, seconds(start))
+    return normalise(out, 0.7)
+
+
+def step():
+    """A soft footfall on grass: filtered noise with a low thump."""
+    rng = Rng(23)
+    n = seconds(0.16)
+    rustle = lowpass([rng.noise() * envelope(i, n, 0.006, 0.035) for i in range(n)], 1200)
+    thump = [math.sin(2 * math.pi * 90 * i / RATE) * envelope(i, n, 0.003, 0.03) for i in range(n)]
+    return normalise([r + 0.6 * t for r, t in zip(rustle, thump)], 0.6)
+
+
+def ui_click():
+    """A short, dry tick for buttons."""
+    rng = Rng(5)
+    n = seconds(0.05)
+    tick = [(math.sin(2 * math.pi * 1800 * i / RATE) * 0.7 + rng.noise() * 0.3) * envelope(i, n, 0.0005, 0.008)
+            for i in range(n)]
+    return normalise(tick, 0.6)
+
+
+def eat():
+    """Three crunchy bites."""
+    rng = Rng(37)
+    out = [0.0] * seconds(0.6)
+    for start in (0.0, 0.19, 0.38):
+        n = seconds(0.14)
+        bite = lowpass([rng.noise() * envelope(i, n, 0.002, 0.04) * (0.6 + 0.4 * rng.next()) for i in range(n)], 3200)
+        mix(out, bite, seconds(start))
+    return normalise(out, 0.7)
+
+
+# ---------------------------------------------------------------- music
+
+BPM = 84
+BEAT = 60.0 / BPM
+BARS = 8
+# A minor pentatonic around A3, as semitones from A.
+SCALE = [0, 3, 5, 7, 10, 12, 15, 17]
+CHORDS = [(0, 3, 7), (-4, 0, 3), (-7, -4, 0), (-2, 2, 5)]  # Am, F, D m-ish, G
+
+
+def note_freq(semitones, base=220.0):
+    return base * 2.0 ** (semitones / 12.0)
+
+
+def pluck(freq, length, rng):
+    """Karplus-Strong string: a plucked, fading note."""
+    period = max(2, int(RATE / freq))
+    buf = [rng.noise() for _ in range(period)]
+    out = []
+    for i in range(seconds(length)):
+        j = i % period
+        s = buf[j]
+        buf[j] = 0.996 * 0.5 * (s + buf[(j + 1) % period])
+        out.append(s)
+    return out
+
+
+def pad(freqs, length):
+    """Soft sine chord that swells in and out."""
+    n = seconds(length)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        swell = math.sin(math.pi * i / n) ** 2
+        out.append(swell * sum(math.sin(2 * math.pi * f * t) + 0.2 * math.sin(4 * math.pi * f * t) for f in freqs))
+    return out
+
+
+def music():
+    """Eight calm bars that loop without a seam: tails wrap to the start."""
+    rng = Rng(2024)
+    total = seconds(BARS * 4 * BEAT)
+    out = [0.0] * total
+    for bar in range(BARS):
+        chord = CHORDS[bar % len(CHORDS)]
+        bar_start = seconds(bar * 4 * BEAT)
+        mix(out, pad([note_freq(c, 110.0) for c in chord], 4 * BEAT * 1.1), bar_start, 0.12, wrap=True)
+        mix(out, pluck(note_freq(chord[0], 55.0), 2 * BEAT, rng), bar_start, 0.5, wrap=True)
+        mix(out, pluck(note_freq(chord[0], 55.0), 2 * BEAT, rng), bar_start + seconds(2 * BEAT), 0.35, wrap=True)
+        degree = 2 + bar % 3
+        for eighth in range(8):
+            if rng.next() < 0.3:
+                continue
+            degree = max(0, min(len(SCALE) - 1, degree + int(rng.next() * 5) - 2))
+            start = bar_start + seconds(eighth * BEAT / 2)
+            mix(out, pluck(note_freq(SCALE[degree]), 1.2, rng), start, 0.32, wrap=True)
+    return normalise(lowpass(out, 5000), 0.7)
+
+
+# ---------------------------------------------------------------- files
+
+def write_wav(path, samples):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32767)) for s in samples))
+
+
+def write_music(out_dir, name, samples):
+    wav = os.path.join(out_dir, name + ".wav")
+    write_wav(wav, samples)
+    oggenc = shutil.which("oggenc")
+    if not oggenc:
+        print(f"{wav} (oggenc not found: kept as WAV)")
+        return
+    ogg = os.path.join(out_dir, name + ".ogg")
+    subprocess.run([oggenc, "--quiet", "-q", "3", "-o", ogg, wav], check=True)
+    os.remove(wav)
+    print(ogg)
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "Sounds")
+    os.makedirs(out_dir, exist_ok=True)
+    for name, make in (("chop", chop), ("pick_up", pick_up), ("step", step), ("ui_click", ui_click), ("eat", eat)):
+        path = os.path.join(out_dir, name + ".wav")
+        write_wav(path, make())
+        print(path)
+    write_music(out_dir, "music_meadow", music())
+
+
+if __name__ == "__main__":
+    main()
