@@ -60,10 +60,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else if (flag == "--no-vsync") o.vsync = false;
       else o.gles = true;
     } else if (flag == "--scene" || flag == "--data-dir" || flag == "--input" || flag == "--content" ||
-               flag == "--screenshot") {
+               flag == "--screenshot" || flag == "--dump-world") {
       if (!in.value(flag, v, r.error)) return r;
       if (v.empty()) return fail(flag + " needs a non-empty value");
       if (flag == "--scene") o.scene = v;
+      else if (flag == "--dump-world") o.dump_world = v;
       else if (flag == "--data-dir") o.data_dir = v;
       else if (flag == "--input") o.input_file = v;
       else if (flag == "--screenshot") o.screenshot = v;
@@ -74,6 +75,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!ParseNumber(v, h) || !std::isfinite(h) || h < 0 || h >= 24)
         return fail("--day-time: expected hours from 0 up to (not including) 24, got \"" + v + "\"");
       o.day_time = h;
+    } else if (flag == "--world-seed") {
+      if (!in.value(flag, v, r.error)) return r;
+      int seed = 0;
+      if (!ParseNumber(v, seed)) return fail("--world-seed: expected a whole number, got \"" + v + "\"");
+      o.world_seed = seed;
     } else if (flag == "--bench-frames") {
       if (!in.value(flag, v, r.error)) return r;
       long n = 0;
@@ -107,6 +113,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.seconds && o.frames) return fail("--seconds and --frames cannot be used together");
   if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs the window (drop --headless)");
   if (o.headless && o.bench_frames) return fail("--bench-frames needs the window (drop --headless)");
+  if (!o.headless && !o.dump_world.empty()) return fail("--dump-world needs --headless");
   return r;
 }
 
@@ -127,6 +134,10 @@ Plays the default content in a window. Flags:
                         window's first size (default 1280 720)
   --save-at-end         save the game before exiting
   --day-time H          start at this time of day (hours, 0 to 24)
+  --world-seed N        generate the island from seed N (as if the loaded
+                        game had it; 0: draw a new one)
+  --dump-world FILE     headless: write the generated world as JSON after the
+                        first frame, then exit
 Window only:
   --screenshot FILE     write the last frame as a PNG, then exit (runs 2 s
                         unless --seconds or --frames says otherwise)

@@ -21,6 +21,8 @@ struct Options {
   bool save_at_end = false;
   bool fixed_dt = false;           // --dt given: the window runs fixed steps too
   std::optional<double> day_time;  // forced time of day at start, hours
+  std::string dump_world;          // headless: write the generated world here, then exit
+  std::optional<int> world_seed;   // the loaded record's world seed at start
   // Window only.
   std::string screenshot;            // PNG of the last frame
   std::optional<long> bench_frames;  // measure this many frames, print the frame time

@@ -14,6 +14,8 @@
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "save/player_data.h"
+#include "worldgen/world_dump.h"
+#include "worldgen/world_generator.h"
 
 namespace hollowfen {
 
@@ -68,6 +70,7 @@ RunStart StartRun(const Options& o) {
   }
   SceneManager::Load(scene);
   if (PlayerData* record = PlayerData::Get(); record && o.day_time) record->day_time = static_cast<float>(*o.day_time);
+  if (PlayerData* record = PlayerData::Get(); record && o.world_seed) record->world_seed = *o.world_seed;
   return run;
 }
 
@@ -79,10 +82,26 @@ void FinishRun(const Options& o, long frames, double seconds) {
   SceneManager::Unload();
 }
 
+namespace {
+
+// A runtime world generator builds its world in the first frame.
+int DumpWorld(const Options& o) {
+  SceneManager::Frame(static_cast<float>(o.dt));
+  const worldgen::WorldGenerator* generator = worldgen::WorldGenerator::Get();
+  std::string error = "scene \"" + SceneManager::CurrentName() + "\" has no world generator";
+  const bool ok = generator && worldgen::WriteWorldDump(*generator, o.dump_world, &error);
+  if (!ok) std::fprintf(stderr, "hollowfen: %s\n", error.c_str());
+  SceneManager::Unload();
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
 int RunHeadless(const Options& o) {
   Input::SetScreenSize(o.screen_width, o.screen_height);
   RunStart run = StartRun(o);
   if (run.exit_code != 0) return run.exit_code;
+  if (!o.dump_world.empty()) return DumpWorld(o);
 
   const long frames = FrameCount(o);
   const float dt = static_cast<float>(o.dt);

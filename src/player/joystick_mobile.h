@@ -4,13 +4,12 @@
 // engaged and out otherwise, and switches itself off with mouse and keyboard.
 #include <glm/glm.hpp>
 
+#include "platform/canvas/canvas_group.h"
+#include "platform/canvas/ui_rect.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
 namespace hollowfen {
-
-class CanvasGroup;
-class UIRect;
 
 class JoystickMobile : public Component {
  public:

@@ -16,7 +16,7 @@
 
 namespace hollowfen {
 
-HF_REGISTER_COMPONENT(PlayerCharacter, 0, HF_FIELD(move_speed), HF_FIELD(move_accel), HF_FIELD(rotate_speed),
+HF_REGISTER_COMPONENT(PlayerCharacter, -100, HF_FIELD(move_speed), HF_FIELD(move_accel), HF_FIELD(rotate_speed),
                       HF_FIELD(fall_speed), HF_FIELD(ground_detect_dist), HF_FIELD(ground_layer),
                       HF_FIELD(use_navmesh), HF_FIELD(hand_damage), HF_FIELD(base_armor), HF_FIELD(attack_speed),
                       HF_FIELD(attack_windup), HF_FIELD(attack_windout), HF_FIELD(attack_range),

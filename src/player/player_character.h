@@ -8,14 +8,15 @@
 // front detection, path following, stuck detection. The frame step (Update)
 // owns the rules: attributes, sleep, arrival, attacks and key commands.
 //
-// The code is split by concern over player_character*.cpp: lifecycle and the
-// two steps here, movement, interaction and items (actions), attributes and
-// bonuses, combat and death. Crafting and building keep their fields and entry
-// points here and do nothing yet.
+// The code is split by concern over player_character*.cpp: lifecycle, links
+// and the order of the two steps; movement; interaction and items (actions);
+// attributes and bonuses; combat and death. Crafting and building keep their
+// fields and entry points here and do nothing yet.
 //
 // Calls into the HUD (cancel the selection, the take effect) go through
-// WorldLinks, which answers "nothing" until the HUD fills it in; the
-// character fills in the world's hooks on itself at creation.
+// WorldLinks, which answers "nothing" until the HUD fills it in. At creation
+// the character fills in the hooks through which the game loop (GameLinks),
+// the world objects (WorldLinks) and the HUD bars (HudLinks) reach it.
 #include <functional>
 #include <memory>
 #include <string>

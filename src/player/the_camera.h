@@ -15,6 +15,7 @@
 #include "platform/component.h"
 #include "platform/enum_info.h"
 #include "platform/ref.h"
+#include "platform/render/camera.h"
 
 namespace hollowfen {
 

@@ -455,18 +455,44 @@ TEST_F(PhysicsTest, CapsuleDrivenByVelocityStopsAtAWallAndSlidesAlongIt) {
   EXPECT_GT(rb->position().z, 1.8f);
 }
 
-TEST_F(PhysicsTest, CapsuleLandsOnAMeshFloorStandsAndTurns) {
-  MeshShape("floor", {0, 0, 0}, Plane(40.0f), false);
-  Rigidbody* rb = Character("player", {0, 3, 0});
-  Driver* drive = Drive(rb);
-  drive->wanted = {0, -20, 0};  // the game's falling speed: 0.4 per step
-  float lowest = 3;
-  for (int i = 0; i < 50; ++i) {
-    Steps(1);
-    lowest = std::min(lowest, rb->position().y);
+TEST_F(PhysicsTest, CapsuleLandsOnFloorsWithoutSinkingIn) {
+  struct Case {
+    std::string what;
+    std::function<void(PhysicsTest&)> build;
+    float deepest;  // how far the landing may dip below the floor
+  };
+  const std::vector<Case> cases = {
+      {"box", [](PhysicsTest& t) { t.Box("floor", {0, -0.5f, 0}, {40, 1, 40}); }, 0.005f},
+      {"convex prism",
+       [](PhysicsTest& t) { t.MeshShape("floor", {0, 0, 0}, Prism({{-20, -20}, {-20, 20}, {20, 20}, {20, -20}}, 0, -10), true); },
+       0.005f},
+      // Bullet tries mesh triangles only once they touch: the landing dips by
+      // up to one part of the step before the contact pushes it back.
+      {"triangle mesh", [](PhysicsTest& t) { t.MeshShape("floor", {0, 0, 0}, Plane(40.0f), false); }, 0.08f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene = std::make_unique<Scene>("landing");
+    c.build(*this);
+    Rigidbody* rb = Character("player", {0, 3, 0});
+    Drive(rb)->wanted = {0, -20, 0};  // the game's falling speed: 0.4 per step
+    float lowest = 3;
+    for (int i = 0; i < 50; ++i) {
+      Steps(1);
+      lowest = std::min(lowest, rb->position().y);
+    }
+    EXPECT_NEAR(rb->position().y, 0.0f, 0.005f);
+    EXPECT_GE(lowest, -c.deepest);
   }
-  EXPECT_NEAR(rb->position().y, 0.0f, 0.03f);
-  EXPECT_GE(lowest, -0.02f);
+}
+
+TEST_F(PhysicsTest, CapsuleStandsOnAMeshFloorWalksAndTurns) {
+  MeshShape("floor", {0, 0, 0}, Plane(40.0f), false);
+  Rigidbody* rb = Character("player", {0, 0.5f, 0});
+  Driver* drive = Drive(rb);
+  drive->wanted = {0, -2, 0};
+  Steps(25);
+  EXPECT_NEAR(rb->position().y, 0.0f, 0.01f);
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast(rb->position() + kUp, -kUp, hit, 1.1f));
   EXPECT_EQ(NameOf(hit), "floor");
@@ -475,7 +501,7 @@ TEST_F(PhysicsTest, CapsuleLandsOnAMeshFloorStandsAndTurns) {
   const glm::quat facing = glm::angleAxis(glm::radians(90.0f), kUp);
   rb->MoveRotation(facing);
   Steps(50);
-  EXPECT_NEAR(rb->position().y, 0.0f, 0.03f);
+  EXPECT_NEAR(rb->position().y, 0.0f, 0.01f);
   EXPECT_NEAR(rb->position().x, 2.0f, 0.05f);
   EXPECT_NEAR(std::abs(glm::dot(rb->rotation(), facing)), 1.0f, 1e-5f);
 }
@@ -491,7 +517,17 @@ TEST_F(PhysicsTest, BodiesFallOnlyWithGravityAndWriteBackTheirVelocity) {
   GameObject* floating = Object("floating", {5, 10, 0});
   auto* still = floating->AddComponent<Rigidbody>();
   floating->AddComponent<SphereCollider>();
+  // A body whose only collider sits turned and off-centre on a child.
+  GameObject* sled = Object("sled", {-5, 10, 0});
+  auto* sliding = sled->AddComponent<Rigidbody>();
+  sliding->velocity = {1, 0, 0};
+  GameObject* runner = Object("runner", {-5, 10, 1}, sled);
+  runner->transform().SetLocalRotation(glm::angleAxis(glm::radians(45.0f), kUp));
+  runner->AddComponent<BoxCollider>()->size = {2, 0.2f, 0.5f};
   Steps(25);  // half a second
+  EXPECT_NEAR(glm::distance(sled->transform().position(), glm::vec3(-4.5f, 10, 0)), 0.0f, 1e-4f);
+  EXPECT_NEAR(std::abs(glm::dot(sled->transform().rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-6f);
+  EXPECT_NEAR(glm::distance(runner->transform().position(), glm::vec3(-4.5f, 10, 1)), 0.0f, 1e-4f);
   EXPECT_NEAR(falling->velocity.y, -9.81f * 0.5f, 0.05f);
   EXPECT_NEAR(falling->position().y, 10.0f - 0.5f * 9.81f * 0.25f, 0.15f);
   EXPECT_NEAR(glm::distance(foot->transform().position(), falling->position() + glm::vec3(2, 0, 0)), 0.0f, 1e-4f);

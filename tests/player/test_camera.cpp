@@ -4,20 +4,30 @@
 // frame by frame.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "platform/asset_database.h"
+#include "platform/files.h"
 #include "platform/input/input.h"
 #include "platform/mathf.h"
 #include "platform/render/camera.h"
 #include "platform/scene.h"
+#include "platform/scene_manager.h"
 #include "platform/time.h"
+#include "player/joystick_mobile.h"
+#include "player/player_character.h"
 #include "player/player_controls.h"
 #include "player/player_controls_mouse.h"
 #include "player/the_camera.h"
+#include "save/player_data.h"
+#include "save/save_system.h"
 #include "world/world_links.h"
 
 using namespace hollowfen;
@@ -154,6 +164,16 @@ TEST_F(CameraTest, TheFollowSmoothsTowardTheMovedTargetWithoutPassingIt) {
   ExpectNear(rig->GetTargetPos(), glm::vec3(10, 0, 0));
 }
 
+TEST_F(CameraTest, WithNothingToFollowItFollowsThePlayerCharacter) {
+  GameObject* hero = scene_->CreateObject("Hero");
+  hero->transform().SetPosition({5, 0, 3});
+  hero->AddComponent<PlayerCharacter>();
+  TheCamera* rig = MakeRig(CameraMode::TopDown, [](TheCamera& r) { r.follow_target = nullptr; });
+  Frames(400);
+  EXPECT_EQ(rig->follow_target.get(), hero);
+  ExpectNear(Pos(*rig), glm::vec3(5, 0, 3) + kOffset, 1e-2f);
+}
+
 TEST_F(CameraTest, AShakeMovesTheCameraAtMostItsIntensityTimesTwoCentimetresAFrame) {
   TheCamera* rig = MakeRig(CameraMode::ThirdPerson);
   Frames(5);
@@ -288,6 +308,54 @@ TEST_F(CameraTest, FacingQueriesLookAlongTheGroundAndLinksAnswerForTheWorld) {
   EXPECT_EQ(TheCamera::Get(), nullptr);
   EXPECT_EQ(TheCamera::GetCamera(), other->GetComponent<Camera>());
   EXPECT_FALSE(WorldLinks::Get().camera_target_pos);
+}
+
+// The shipped default scene: the rig follows the player, and W walks it away
+// from the camera.
+TEST(CameraContent, TheDefaultSceneHasTheRigAndTheControls) {
+  const auto dir = std::filesystem::temp_directory_path() / ("hf_camera_content_" + std::to_string(::getpid()));
+  Files::SetDataFolder(dir);
+  Input::Reset();
+  Time::Reset();
+  PlayerData::Unload();
+  AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
+  ASSERT_TRUE(SceneManager::Load("Meadow"));
+  SceneManager::Frame(kDt);
+
+  TheCamera* rig = TheCamera::Get();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(rig->GetCam(), Camera::main());
+  ASSERT_NE(PlayerControls::Get(), nullptr);
+  ASSERT_NE(PlayerControlsMouse::Get(), nullptr);
+  ASSERT_NE(PlayerCharacter::Get(), nullptr);
+  EXPECT_EQ(rig->follow_target.get(), &PlayerCharacter::Get()->gameObject());
+  auto* joystick = SceneManager::Current()->FindObjectOfType<JoystickMobile>();
+  ASSERT_NE(joystick, nullptr);
+  EXPECT_TRUE(joystick->pin);
+
+  const Transform& player = PlayerCharacter::Get()->transform();
+  const glm::vec3 start = player.position();
+  Input::KeyEvent("W", true);
+  for (int i = 0; i < 50; ++i) {
+    Input::BeginFrame();
+    SceneManager::Frame(kDt);
+  }
+  Input::KeyEvent("W", false);
+  for (int i = 0; i < 300; ++i) {
+    Input::BeginFrame();
+    SceneManager::Frame(kDt);
+  }
+  EXPECT_GT(player.position().z - start.z, 2.0f);
+  EXPECT_NEAR(player.position().x, start.x, 0.05f);
+  ExpectNear(rig->transform().position() - player.position(), rig->follow_offset, 0.05f);
+
+  SceneManager::Unload();
+  PlayerData::Unload();
+  SaveSystem::Reset();
+  Files::ResetDataFolder();
+  std::filesystem::remove_all(dir);
+  Input::Reset();
+  Time::Reset();
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ TEST_F(PlayerMovement, WalkToAPointEndsWithinArrivalDistance) {
     EXPECT_LT(mathf::Distance(PlayerPos(), target), 0.35f) << c.distance;
     EXPECT_FALSE(player_->IsMoving());
   }
+  // Just past the arrival distance the walk goes on.
+  player_->MoveTo(PlayerPos() + glm::vec3(0.36f, 0, 0));
+  Frames(1);
+  EXPECT_TRUE(player_->auto_move);
 }
 
 TEST_F(PlayerMovement, WalkFacesTheWayItGoesAndSlowsNearTheEnd) {
@@ -182,6 +186,101 @@ TEST_F(PlayerMovement, OrdersAndControlFlags) {
   EXPECT_EQ(p->GetFacing(), before);
   p->FaceTorward(PlayerPos() + glm::vec3(-2, 5, 0));
   EXPECT_EQ(p->GetFacing(), glm::vec3(-1, 0, 0));
+}
+
+TEST_F(PlayerMovement, KeyCommandsActAttackAndJump) {
+  scene_->CreateObject("Controls")->AddComponent<PlayerControls>();
+  PlayerCharacter* p = MakePlayer();
+  hollowfen::Item* stone = PlaceItem(Define("stone"), {0, 0, 3});
+  GameObject* rock = Build("Rock", {3.5f, 0, 0}, [](GameObject& g) {
+    g.AddComponent<Destructible>();
+    g.AddComponent<Selectable>();
+  });
+  Seconds(0.2f);
+  auto tap = [&](const std::string& key) {
+    PressKey(key);
+    Input::BeginFrame();
+    Input::KeyEvent(key, false);
+    scene_->Step(kDt);
+  };
+
+  tap("Space");
+  EXPECT_EQ(p->auto_move_select.get(), stone->GetSelectable());
+  tap("Left Shift");
+  EXPECT_EQ(p->auto_move_attack.get(), rock->GetComponent<Destructible>());
+  EXPECT_FALSE(p->auto_move_select);
+
+  p->StopAction();
+  tap("Left Ctrl");
+  EXPECT_FALSE(p->IsJumping());  // can_jump is off by default
+  p->can_jump = true;
+  tap("Left Ctrl");
+  EXPECT_TRUE(p->IsJumping());
+}
+
+TEST_F(PlayerMovement, PointerHandlers) {
+  PlayerCharacter* p = MakePlayer();
+  int cancels = 0;
+  WorldLinks::Get().cancel_selection = [&] { ++cancels; };
+  Frames(1);
+
+  p->OnRightClick({1, 0, 1});
+  EXPECT_EQ(cancels, 1);
+  p->OnClickFloor({2, 0, 2});
+  EXPECT_TRUE(p->auto_move);
+  EXPECT_EQ(p->auto_move_target, glm::vec3(2, 0, 2));
+  EXPECT_EQ(p->auto_move_drop, -1);  // no bar, nothing selected
+  EXPECT_EQ(p->auto_move_drop_equip, -1);
+
+  // Holding the pointer drags the destination along, on a desktop only.
+  TheGame::SetMobile(true);
+  p->OnMouseHold({5, 0, 5});
+  EXPECT_EQ(p->auto_move_target, glm::vec3(2, 0, 2));
+  TheGame::SetMobile(false);
+  p->auto_move_timer = 0.5f;
+  p->OnMouseHold({5, 0, 5});
+  EXPECT_EQ(p->auto_move_target, glm::vec3(5, 0, 5));
+  EXPECT_FLOAT_EQ(p->auto_move_timer, 0.5f);
+  // Not while walking to an object.
+  Selectable* bush = Build("Bush", {0, 0, 4}, [](GameObject& g) { g.AddComponent<Selectable>(); })
+                         ->GetComponent<Selectable>();
+  p->OnClickObject(bush, {0, 0, 4});
+  EXPECT_EQ(p->auto_move_select.get(), bush);
+  p->OnMouseHold({5, 0, 5});
+  EXPECT_EQ(p->auto_move_target, glm::vec3(0, 0, 4));
+  TheGame::SetMobile(true);
+
+  // On a surface the clicked point is the destination.
+  Selectable* water = Build("Water", {0, 0, 8}, [](GameObject& g) { g.AddComponent<Selectable>()->surface = true; })
+                          ->GetComponent<Selectable>();
+  p->OnClickObject(water, {1, 0, 6});
+  EXPECT_EQ(p->auto_move_select.get(), water);
+  EXPECT_EQ(p->auto_move_target, glm::vec3(1, 0, 6));
+
+  p->DisableControls();
+  p->OnClickFloor({7, 0, 7});
+  p->OnRightClick({7, 0, 7});
+  EXPECT_FALSE(p->auto_move);
+  EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(PlayerMovement, AWalkFollowsAnObjectThatMovesMoreThanAUnit) {
+  PlayerCharacter* p = MakePlayer();
+  GameObject* sheep = Build("Sheep", {0, 0, 10}, [](GameObject& g) { g.AddComponent<Selectable>(); });
+  Frames(1);
+  p->InteractWith(sheep->GetComponent<Selectable>());
+  sheep->transform().SetPosition({0.9f, 0, 10});
+  Frames(1);
+  EXPECT_EQ(p->auto_move_target, glm::vec3(0, 0, 10));
+  sheep->transform().SetPosition({1.5f, 0, 10});
+  Frames(1);
+  EXPECT_EQ(p->auto_move_target, glm::vec3(1.5f, 0, 10));
+  EXPECT_EQ(p->auto_move_target_next, p->auto_move_target);
+  // Once it is gone, the walk goes on to where it was last seen.
+  scene_->Destroy(sheep);
+  Frames(1);
+  EXPECT_TRUE(p->auto_move);
+  EXPECT_EQ(p->auto_move_target, glm::vec3(1.5f, 0, 10));
 }
 
 TEST_F(PlayerMovement, PauseHoldsTheBody) {

@@ -265,7 +265,7 @@ TEST_F(BiomeZoneTest, SameZoneSeedSameObjectsAndIds) {
   auto biome = std::make_unique<BiomeData>();
   biome->id = "mixed";
   biome->spawns = {AssetDatabase::Find<BiomeSpawnData>("grass_stones"), AssetDatabase::Find<BiomeSpawnData>("grass_pebbles")};
-  BiomeZone* zone = MakeZone(scene, Rectangle(), biome.get(), 1234);
+  BiomeZone* zone = MakeZone(scene, Rectangle(60, 40), biome.get(), 1234);
   zone->GenerateTerrain();
   auto run = [&](int seed) {
     zone->seed = seed;
@@ -274,8 +274,9 @@ TEST_F(BiomeZoneTest, SameZoneSeedSameObjectsAndIds) {
     return Result(*zone);
   };
   const ZoneResult first = run(1234);
-  ASSERT_GT(first.positions.size(), 5u);
-  EXPECT_EQ(std::count(first.ids.begin(), first.ids.end(), ""), 0);
+  ASSERT_GT(first.positions.size(), 20u);
+  for (size_t i = 0; i < first.ids.size(); ++i)  // bare has no UniqueID
+    EXPECT_EQ(first.ids[i].empty(), first.templates[i] == Tmpl("bare")) << i;
   EXPECT_TRUE(first.ids[0].starts_with("stone_"));
   EXPECT_EQ(run(1234), first);
   const ZoneResult other = run(1235);

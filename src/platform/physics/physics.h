@@ -6,6 +6,8 @@
 // trigger volumes. Rays are half lines of the given length along the
 // normalised direction; a ray that starts inside a collider does not hit it
 // (a triangle mesh is hit from the front side of its triangles only).
+// Queries see each collider as of the last physics step or SyncTransforms; a
+// collider enabled since then is seen as it is now.
 #include <cmath>
 #include <vector>
 

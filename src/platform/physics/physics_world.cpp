@@ -25,6 +25,9 @@ namespace {
 // Contacts are kept (and solved ahead of touching) this far apart, so a body
 // that moves less than this per Bullet step stops at a wall instead of
 // sinking in. Faster bodies make the step run in as many parts as it takes.
+// Bullet only looks ahead for convex pairs: mesh triangles and the parts of a
+// body with several colliders count once they touch, so there a landing may
+// dip by up to one part's move before it is pushed back out.
 constexpr btScalar kContactDistance = 0.1f;
 constexpr float kSubstepMove = 0.08f;
 constexpr int kMaxSubsteps = 8;

@@ -7,8 +7,10 @@
 //                   transform and changed shape is pushed (statics and
 //                   kinematic bodies follow their transforms), body settings
 //                   and velocities are applied;
-//   Simulate        one Bullet step; dynamic bodies' poses are written to their
-//                   transforms and their velocities back to their Rigidbody;
+//   Simulate        one Bullet step (in parts when a body would move more than
+//                   a few centimetres in one: no tunnelling into floors);
+//                   dynamic bodies' poses are written to their transforms and
+//                   their velocities back to their Rigidbody;
 //   AfterSimulate   OnTriggerEnter for every trigger contact that is new since
 //                   the previous step, on both objects (and on the object of
 //                   each side's Rigidbody when that is another one).
