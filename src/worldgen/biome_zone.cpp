@@ -9,6 +9,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene.h"
+#include "world/selectable.h"
 #include "worldgen/biome_data.h"
 #include "worldgen/world_gen_tool.h"
 #include "worldgen/world_generator.h"
@@ -19,7 +20,6 @@ HF_REGISTER_COMPONENT(BiomeZone, 0, HF_FIELD(data), HF_FIELD(seed), HF_FIELD(ite
                       HF_FIELD(floor))
 
 bool BiomeZone::use_index = true;
-void (*BiomeZone::make_drink_surface)(GameObject&, WorldGenerator*) = nullptr;
 
 namespace {
 
@@ -61,23 +61,31 @@ void BiomeZone::GenerateTerrain() {
 
   GameObject* floor_object = CreateMeshChild("floor", &gameObject(), kFloorLayer, 0.0f, -10.0f, true, false);
   floor_object->GetComponent<MeshRenderer>()->materials = {data->floor_material};
+  if (data->is_water) floor_object->layer = kWaterLayer;
+  floor_object->SetActive(true);
   floor = floor_object;
   if (data->is_water) MakeWater(floor_object);
 }
 
 void BiomeZone::MakeWater(GameObject* floor_object) {
-  floor_object->layer = kWaterLayer;
   // Keeps walkers out of the water.
-  CreateMeshChild("water-collider", floor_object, kWaterLayer, 5.0f, -10.0f, false, false);
-  // The surface the player drinks from.
+  CreateMeshChild("water-collider", floor_object, kWaterLayer, 5.0f, -10.0f, false, false)->SetActive(true);
+  // The surface the player drinks from: a selectable the player walks up to.
   GameObject* drink = CreateMeshChild("water-drink", floor_object, kWaterLayer, 1.0f, -1.0f, false, true);
-  if (make_drink_surface) make_drink_surface(*drink, WorldGenerator::Get());
+  auto* select = drink->AddComponent<Selectable>();
+  select->surface = true;
+  if (const WorldGenerator* generator = WorldGenerator::Get()) {
+    if (generator->water_action) select->actions = {generator->water_action};
+    if (generator->water_group) select->groups = {generator->water_group};
+  }
+  drink->SetActive(true);
 }
 
 // A static child at its parent's place with a floor-shaped mesh and a convex collider.
 GameObject* BiomeZone::CreateMeshChild(const char* name, GameObject* parent, int layer, float offset, float bottom,
                                        bool visible, bool trigger) {
   GameObject* go = scene().CreateObject(name, parent);
+  go->SetActive(false);
   go->layer = layer;
   go->transform().SetLocalPosition(glm::vec3(0.0f));
   auto mesh = std::make_shared<Mesh>();

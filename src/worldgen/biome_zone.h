@@ -23,7 +23,6 @@ namespace hollowfen::worldgen {
 
 class BiomeData;
 class BiomeSpawnData;
-class WorldGenerator;
 
 class BiomeZone : public Component {
  public:
@@ -50,12 +49,6 @@ class BiomeZone : public Component {
   // they look only at nearby grid cells and give exactly the same answers;
   // tests run both and compare.
   static bool use_index;
-
-  // Makes the water's drink surface selectable. The interactive world sets
-  // this once selectables exist: it adds a Selectable with `surface` set and,
-  // when there is a generator, its water_action and water_group. Until then
-  // the surface is a bare trigger volume on the water layer.
-  static void (*make_drink_surface)(GameObject& surface, WorldGenerator* generator);
 
   // ---- Terrain ----
   void GenerateTerrain();
@@ -86,6 +79,7 @@ class BiomeZone : public Component {
 
  private:
   class Placement;
+  // Left inactive, so that more components can be set up before they wake.
   GameObject* CreateMeshChild(const char* name, GameObject* parent, int layer, float offset, float bottom,
                               bool visible, bool trigger);
   void MakeWater(GameObject* floor_object);

@@ -96,9 +96,11 @@ class Voronoi {
   static std::vector<glm::vec3> sites;  // random sites in draw order, then the four far sites
   static std::vector<VoronoiCell> cells;
 
-  // The opposite matching, the visibility tests and the cell lookup are
-  // quadratic as plain scans. With this set (the default) they use indexes
-  // that give exactly the same results; tests run both and compare.
+  // As plain scans the opposite matching, the sight tests of the insertion
+  // and the cell lookup are quadratic. With this set (the default) opposites
+  // and cells are found through position indexes and an edge's sight test
+  // runs only when it is a hull side facing the new point; the results are
+  // exactly the same, and tests run both ways and compare.
   static bool use_index;
 
   static void Generate(float map_size, float nb_points);

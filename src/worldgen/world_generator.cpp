@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "actions/s_action.h"
 #include "core/the_game.h"
 #include "data/group_data.h"
 #include "platform/navigation/nav_mesh.h"

@@ -21,8 +21,8 @@
 #include "platform/render/material.h"
 
 namespace hollowfen {
-class Asset;
 class GroupData;
+class SAction;
 }
 
 namespace hollowfen::worldgen {
@@ -45,9 +45,8 @@ class WorldGenerator : public Component {
   std::vector<const BiomeData*> biomes;
   int iterations = 1000;  // placement attempts per object group
   Material walls_mat;
-  // The drink action and group of every water surface (an SAction once the
-  // action framework exists; handed to BiomeZone::make_drink_surface).
-  const Asset* water_action = nullptr;
+  // The action and group of every water zone's drink surface.
+  const SAction* water_action = nullptr;
   const GroupData* water_group = nullptr;
 
   Ref<GameObject> world;                // root "World" of the zones and walls

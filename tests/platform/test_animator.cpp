@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/animation/animation_clip.h"
+#include "platform/animation/animation_event_registry.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/asset_database.h"
@@ -34,6 +35,17 @@ class EventLog : public Component, public AnimationEventReceiver {
   }
 };
 HF_REGISTER_COMPONENT(EventLog, 0)
+
+// Answers "Step" only through the registry of named methods.
+class StepCounter : public Component {
+ public:
+  HF_COMPONENT_TYPE(StepCounter)
+  int steps = 0;
+};
+HF_REGISTER_COMPONENT(StepCounter, 0)
+const AnimationEventRegistry::Entry kCountSteps{StepCounter::StaticType(), "Step", [](Component& c, const AnimationEvent&) {
+                                                  ++static_cast<StepCounter&>(c).steps;
+                                                }};
 
 namespace {
 
@@ -90,7 +102,7 @@ constexpr const char* kProbeController = R"({
 // The left arm rests tilted, so going back to rest is told apart from going to zero.
 constexpr const char* kProbeModel = R"({
   "name": "Model",
-  "components": [{"type": "Animator", "controller": "Probe"}, {"type": "EventLog"}],
+  "components": [{"type": "Animator", "controller": "Probe"}, {"type": "EventLog"}, {"type": "StepCounter"}],
   "children": [
     {"name": "Body", "position": [0, 1, 0], "children": [
       {"name": "ArmL", "position": [-0.4, 0, 0], "rotation": [0, 0, 10]},
@@ -352,6 +364,7 @@ TEST_F(AnimatorTest, EventsReachTheReceiversOnTheObjectAndTheListeners) {
   Frames(40);  // two cycles, and the third one's first step
   EXPECT_EQ(log->heard, (std::vector<std::string>{"Step:left", "Step:right", "Step:left", "Step:right", "Step:left"}));
   EXPECT_EQ(listened.size(), 5u);
+  EXPECT_EQ(model_->GetComponent<StepCounter>()->steps, 5);
 
   // A disabled receiver hears nothing; the listeners still do.
   log->heard.clear();

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "actions/s_action.h"
+#include "data/group_data.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "save/unique_id.h"
+#include "world/selectable.h"
+#include "worldgen/world_generator.h"
 #include "worldgen/world_gen_tool.h"
 #include "worldgen_test_content.h"
 
@@ -42,7 +46,6 @@ TEST(WorldGenToolTest, PolygonRoutines) {
 class BiomeZoneTest : public ::testing::Test {
  protected:
   void SetUp() override { LoadContent(); }
-  void TearDown() override { BiomeZone::make_drink_surface = nullptr; }
 
   // A one-group biome of `tmpl` with the group's density and variance.
   BiomeData& Biome(const std::string& tmpl, float density = 50, float variance = 50) {
@@ -111,9 +114,12 @@ TEST_F(BiomeZoneTest, WaterHasAFloorABlockingColliderAndADrinkSurface) {
   BiomeData& biome = Biome("stone");
   biome.is_water = true;
   biome.elevation = -1;
-  static GameObject* hooked = nullptr;
-  hooked = nullptr;
-  BiomeZone::make_drink_surface = [](GameObject& surface, WorldGenerator*) { hooked = &surface; };
+  // The generator's drink action and group go on the surface.
+  SAction drink_action;
+  GroupData water_group;
+  auto* generator = scene.CreateObject("WorldGenerator")->AddComponent<WorldGenerator>();
+  generator->water_action = &drink_action;
+  generator->water_group = &water_group;
   BiomeZone* zone = MakeZone(scene, Rectangle(), &biome, 1);
   zone->GenerateTerrain();
 
@@ -138,7 +144,12 @@ TEST_F(BiomeZoneTest, WaterHasAFloorABlockingColliderAndADrinkSurface) {
   }
   EXPECT_FALSE(blocker->GetComponent<MeshRenderer>()->enabled());
   EXPECT_FALSE(drink->GetComponent<MeshRenderer>()->enabled());
-  EXPECT_EQ(hooked, drink);
+  auto* select = drink->GetComponent<Selectable>();
+  ASSERT_NE(select, nullptr);
+  EXPECT_TRUE(select->surface);
+  EXPECT_EQ(select->actions, std::vector<const SAction*>{&drink_action});
+  EXPECT_EQ(select->groups, std::vector<const GroupData*>{&water_group});
+  EXPECT_EQ(select->active_groups, select->groups);  // set before it woke
 }
 
 TEST_F(BiomeZoneTest, TerrainStaysWhileObjectsExist) {

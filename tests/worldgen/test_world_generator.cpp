@@ -102,6 +102,18 @@ TEST_F(WorldGeneratorTest, SameSeedSameWorldOtherSeedOtherWorld) {
   EXPECT_GT(objects, 50u);
 }
 
+TEST_F(WorldGeneratorTest, IndexedSearchesBuildTheSameWorlds) {
+  WorldGenerator* gen = MakeGenerator(scene);
+  for (int seed : {1, 2, 3, -77, 123456}) {
+    Voronoi::use_index = BiomeZone::use_index = false;
+    gen->GenerateRandomWorld(seed);
+    const std::string plain = WorldDumpJson(*gen);
+    Voronoi::use_index = BiomeZone::use_index = true;
+    gen->GenerateRandomWorld(seed);
+    EXPECT_EQ(WorldDumpJson(*gen), plain) << seed;
+  }
+}
+
 TEST_F(WorldGeneratorTest, DrawsComeInTheirOrder) {
   WorldGenerator* gen = MakeGenerator(scene);
   gen->seed = 4242;

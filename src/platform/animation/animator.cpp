@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/animation/animation_event_registry.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/game_object.h"
 #include "platform/mathf.h"
@@ -236,12 +237,12 @@ void Animator::Step(Playing& p, float dt) {
 void Animator::FireEvent(const AnimationEvent& e) {
   // A receiver may add or remove components while we call: walk a snapshot.
   std::vector<Ref<Component>> receivers;
-  for (const auto& c : gameObject().components())
-    if (dynamic_cast<AnimationEventReceiver*>(c.get())) receivers.emplace_back(c.get());
+  for (const auto& c : gameObject().components()) receivers.emplace_back(c.get());
   for (const Ref<Component>& ref : receivers) {
     Component* c = ref.get();
     if (!c || !c->enabled()) continue;
-    dynamic_cast<AnimationEventReceiver*>(c)->OnAnimationEvent(e.function, e);
+    if (auto* r = dynamic_cast<AnimationEventReceiver*>(c)) r->OnAnimationEvent(e.function, e);
+    AnimationEventRegistry::Call(*c, e);
   }
   onEvent.Invoke(e);
 }

@@ -16,9 +16,10 @@
 // pose and its clock. Headless and deterministic: the same frame times give
 // the same poses to the bit.
 //
-// Events call OnAnimationEvent on every component of the animator's object
-// that implements AnimationEventReceiver, in component order, and then the
-// onEvent listeners.
+// Events go to every enabled component of the animator's object, in
+// component order: OnAnimationEvent when it implements
+// AnimationEventReceiver, and the methods of that name registered for its
+// type (animation_event_registry.h); then to the onEvent listeners.
 #include <string>
 #include <string_view>
 #include <vector>
