@@ -1,29 +1,18 @@
 // The executable, run as a player or a bot would: flags, exit codes, the clock.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include "support/run_exe.h"
+
 #include <filesystem>
 #include <regex>
 #include <string>
 
 namespace {
 
-struct ExeRun {
-  int code;
-  std::string out;
-};
+using hollowfen::testing_support::ExeRun;
 
 ExeRun Exe(const std::string& args, const std::string& prefix = "") {
-  std::string cmd = prefix + std::string(HOLLOWFEN_EXE) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ExeRun r{-1, ""};
-  if (!p) return r;
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return hollowfen::testing_support::RunExe(args, prefix);
 }
 
 class HeadlessTest : public ::testing::Test {

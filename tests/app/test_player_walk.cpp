@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/files.h"
+#include "support/run_exe.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
 
@@ -42,13 +41,9 @@ class PlayerWalkTest : public ::testing::Test {
       std::ofstream(file) << script;
       args += " --input " + file.string();
     }
-    const std::string cmd = std::string(HOLLOWFEN_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    EXPECT_NE(p, nullptr);
-    std::string out;
-    std::array<char, 512> buf;
-    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-    EXPECT_EQ(p ? pclose(p) : -1, 0) << out;
+    const auto run = hollowfen::testing_support::RunExe(args);
+    EXPECT_EQ(run.code, 0) << run.out;
+    const std::string& out = run.out;
 
     hollowfen::PlayerData::Unload();
     hollowfen::SaveSystem::Reset();

@@ -13,26 +13,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/run_exe.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ExeRun {
-  int code;
-  std::string out;
-};
+using hollowfen::testing_support::ExeRun;
 
-ExeRun Exe(const std::string& args) {
-  std::string cmd = std::string(HOLLOWFEN_EXE) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ExeRun r{-1, ""};
-  if (!p) return r;
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+ExeRun Exe(const std::string& args) { return hollowfen::testing_support::RunExe(args); }
 
 std::string Read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -1,0 +1,30 @@
+#pragma once
+// Runs the real executable the way a player, a bot or a tool would, and
+// collects what it printed (standard output and error together).
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace hollowfen::testing_support {
+
+struct ExeRun {
+  int code = -1;  // exit code; -1 when it did not exit normally
+  std::string out;
+};
+
+// `prefix` goes before the executable (e.g. "env -u DISPLAY ").
+inline ExeRun RunExe(const std::string& args, const std::string& prefix = "") {
+  const std::string cmd = prefix + std::string(HOLLOWFEN_EXE) + " " + args + " 2>&1";
+  ExeRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 512> buf;
+  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+}  // namespace hollowfen::testing_support
