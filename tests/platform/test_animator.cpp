@@ -2,6 +2,8 @@
 // model in a real scene, stepped with a fixed frame time.
 #include <gtest/gtest.h>
 
+#include "support/temp_content.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,25 +112,7 @@ constexpr const char* kProbeModel = R"({
   ]
 })";
 
-class TempContent {
- public:
-  TempContent() {
-    static int counter = 0;
-    base_ = std::filesystem::temp_directory_path() /
-            ("hf_animator_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(root());
-  }
-  ~TempContent() { std::filesystem::remove_all(base_); }
-  std::filesystem::path root() const { return base_ / "content"; }
-  void Write(const std::string& relative, const std::string& text) const {
-    std::filesystem::path p = root() / relative;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-  }
-
- private:
-  std::filesystem::path base_;
-};
+using testing_support::TempContent;
 
 float AngleBetween(const glm::quat& a, const glm::quat& b) {
   return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));

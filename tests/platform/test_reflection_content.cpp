@@ -1,6 +1,8 @@
 // Field tables, content decoding and the asset database, against real files.
 #include <gtest/gtest.h>
 
+#include "support/temp_content.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -101,26 +103,7 @@ namespace {
 
 const std::string kFixtures = HOLLOWFEN_FIXTURES;
 
-// A content folder named "content" in a fresh temporary directory.
-class TempContent {
- public:
-  TempContent() {
-    static int counter = 0;
-    base_ = std::filesystem::temp_directory_path() /
-            ("hf_content_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(root());
-  }
-  ~TempContent() { std::filesystem::remove_all(base_); }
-  std::filesystem::path root() const { return base_ / "content"; }
-  void Write(const std::string& relative, const std::string& text) const {
-    std::filesystem::path p = root() / relative;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-  }
-
- private:
-  std::filesystem::path base_;
-};
+using testing_support::TempContent;
 
 // A valid mono 16-bit PCM WAV of `frames` silent frames.
 std::string TinyWav(int frames, int rate = 8000) {
