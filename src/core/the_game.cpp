@@ -5,6 +5,8 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "save/player_data.h"
+#include "player/player_character.h"
+#include "player/the_camera.h"
 #include "world/item.h"
 
 namespace hollowfen {
@@ -46,11 +48,23 @@ void TheGame::EnsureManager(const char* type_name, const Template* tmpl) {
 void TheGame::Start() {
   PlayerData* record = PlayerData::Get();
   if (!record) return;
-  // Placing the player and re-creating constructions, plants and creatures come
-  // with their subsystems.
+  // Arrival through exits, and re-creating constructions, plants and creatures,
+  // come with their subsystems.
+  PlacePlayer(*record);
   record->current_scene = scene().name();
   GameObject* spawns = scene().CreateObject("SaveFileSpawns");
   SpawnDroppedItems(*record, spawns);
+}
+
+// A game saved in this scene puts the player back where it was saved.
+void TheGame::PlacePlayer(const PlayerData& record) {
+  if (record.current_scene.empty() || record.current_scene != scene().name()) return;
+  if (record.current_entry_index >= 0) return;
+  PlayerCharacter* player = PlayerCharacter::Get();
+  if (!player) return;
+  const glm::vec3 pos = record.current_pos.ToVector3();
+  player->transform().SetPosition(pos);
+  if (TheCamera* camera = TheCamera::Get()) camera->MoveToTarget(pos);
 }
 
 // Items dropped in this scene come back unless one with that uid is already here.

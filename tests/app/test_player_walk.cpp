@@ -69,3 +69,14 @@ TEST_F(PlayerWalkTest, HoldingWForTwoSecondsWalksAboutEightUnits) {
 }
 
 }  // namespace
+
+TEST_F(PlayerWalkTest, ALoadedGamePutsThePlayerWhereItWasSaved) {
+  const glm::vec3 walked = RunAndReadSave("resume", R"([
+    {"t": 0.5, "key": "D", "down": true},
+    {"t": 1.5, "key": "D", "down": false}
+  ])");
+  const glm::vec3 resumed = RunAndReadSave("resume", "");  // same data folder: loads that save
+  EXPECT_GT(glm::length(walked), 2.0f);
+  EXPECT_NEAR(glm::distance(walked, resumed), 0.0f, 0.05f)
+      << "saved (" << walked.x << ", " << walked.z << "), resumed (" << resumed.x << ", " << resumed.z << ")";
+}
