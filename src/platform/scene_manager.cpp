@@ -41,7 +41,8 @@ void ApplyLighting(Scene& scene, const LightingDesc& lighting) {
   RenderSettings::sun = light;
 }
 
-void Switch(const std::string& name) {
+// By value: the old scene, which may own the caller's string, goes first.
+void Switch(const std::string name) {
   const SceneDesc* desc = AssetDatabase::Get().FindScene(name);
   if (!desc) return;
   Running().reset();  // the old scene's objects go first
@@ -70,7 +71,9 @@ bool SceneManager::Load(const std::string& name) {
 }
 
 void SceneManager::Reload() {
-  if (Running()) Load(Running()->name());
+  if (!Running()) return;
+  const std::string name = Running()->name();  // the scene that owns it is about to go
+  Load(name);
 }
 
 void SceneManager::Frame(float dt) {

@@ -46,7 +46,8 @@ TEST_F(PlayerCombat, AnAttackKillsADestructibleAndDropsItsLoot) {
   EXPECT_FALSE(attacks[0].second);
   EXPECT_NEAR(p->GetFacing().z, 1, 1e-4f);
 
-  ASSERT_TRUE(StepUntil([&] { return tree->IsDead(); }, 4.0f));
+  Ref<Destructible> alive(tree);  // the tree is removed once dead
+  ASSERT_TRUE(StepUntil([&] { return !alive || alive->IsDead(); }, 4.0f));
   EXPECT_EQ(attacks.size(), 2u);  // 5 hand damage, 10 hit points
   EXPECT_EQ(hits, 2);
   Frames(1);
