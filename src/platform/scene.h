@@ -10,7 +10,6 @@
 //   7. end of frame: delayed removals, memory of removed objects freed.
 // Within one phase components run by their type's execution order, then by
 // creation order.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +63,7 @@ class Scene {
   GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
   GameObject* Instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation,
                           GameObject* parent = nullptr);
-  GameObject* Instantiate(const Template& tmpl) ;
+  GameObject* Instantiate(const Template& tmpl);  // at the pose the template gives
   // Builds the scene's authored objects (used by the scene loader); wakes them
   // in execution order once all exist.
   std::vector<GameObject*> Build(const std::vector<ObjectDesc>& roots);
