@@ -15,6 +15,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/random.h"
 #include "platform/render/mesh.h"
+#include "platform/render/primitives.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 
@@ -33,18 +34,7 @@ struct Cast {
 };
 
 std::shared_ptr<Mesh> Prism(const std::vector<glm::vec2>& polygon, float top, float bottom) {
-  auto mesh = std::make_shared<Mesh>();
-  const uint32_t n = static_cast<uint32_t>(polygon.size());
-  for (const glm::vec2& p : polygon) mesh->vertices.emplace_back(p.x, top, p.y);
-  for (const glm::vec2& p : polygon) mesh->vertices.emplace_back(p.x, bottom, p.y);
-  for (uint32_t i = 1; i + 1 < n; ++i) mesh->triangles.insert(mesh->triangles.end(), {0, i, i + 1});
-  for (uint32_t i = 1; i + 1 < n; ++i) mesh->triangles.insert(mesh->triangles.end(), {n, n + i + 1, n + i});
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t j = (i + 1) % n;
-    mesh->triangles.insert(mesh->triangles.end(), {i, n + i, n + j, i, n + j, j});
-  }
-  mesh->RecalculateBounds();
-  return mesh;
+  return std::make_shared<Mesh>(Primitives::Prism(polygon, top, bottom));
 }
 
 // Floors as zone cells: an irregular octagon filling each grid cell.

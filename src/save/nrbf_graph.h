@@ -172,6 +172,7 @@ class Parser {
   void Library();
   void Declared(std::string_view name);
   void KnownLibrary(int32_t id);
+  void ClassTypeInfo(BinaryType type);
 
   // ---- values
   PrimitiveType Primitive();

@@ -516,11 +516,8 @@ uint32_t Parser::ClassRecord(bool typed, bool with_library) {
         c.primitives[m] = Primitive();
         break;
       case BinaryType::SystemClass:
-        Declared(Text());
-        break;
       case BinaryType::Class:
-        Declared(Text());
-        KnownLibrary(I32());
+        ClassTypeInfo(c.types[m]);
         break;
       default:
         break;
@@ -529,6 +526,13 @@ uint32_t Parser::ClassRecord(bool typed, bool with_library) {
   if (with_library) KnownLibrary(I32());
   classes_.push_back(std::move(c));
   return static_cast<uint32_t>(classes_.size() - 1);
+}
+
+// The type information of a member or element that names a class: its name,
+// and for a class of a library, which library.
+void Parser::ClassTypeInfo(BinaryType type) {
+  Declared(Text());
+  if (type == BinaryType::Class) KnownLibrary(I32());
 }
 
 // Without types in the file, each member's type is the one the class has:
@@ -572,11 +576,8 @@ uint32_t Parser::Array(RecordType type, int depth) {
       case BinaryType::Object:
         break;
       case BinaryType::SystemClass:
-        Declared(Text());
-        break;
       case BinaryType::Class:
-        Declared(Text());
-        KnownLibrary(I32());
+        ClassTypeInfo(static_cast<BinaryType>(element));
         break;
       default:
         Fail("array of elements a save file never holds, at offset " + std::to_string(pos_ - 1));

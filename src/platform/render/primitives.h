@@ -4,6 +4,7 @@
 // the winding of Mesh (outside faces clockwise). Round shapes are smooth
 // shaded; `segments` is the number of steps around y (at least 3).
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -32,6 +33,10 @@ class Primitives {
   static Mesh Capsule(float radius = 0.5f, float height = 2.0f, int segments = 16);
   // In the xz plane facing +y: size.x along x, size.y along z.
   static Mesh Plane(const glm::vec2& size = glm::vec2(10.0f));
+  // An upright convex prism over a polygon of the xz plane, from `bottom` up to
+  // `top`: flat-topped rocks and floors for colliders. Positions and triangles
+  // only; its faces follow the polygon's order.
+  static Mesh Prism(const std::vector<glm::vec2>& polygon, float top, float bottom);
 };
 
 }  // namespace hollowfen
