@@ -1,5 +1,8 @@
 #include "app/game_runner.h"
 
+#include "app/state_dump.h"
+#include "platform/random.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -52,6 +55,17 @@ RunStart StartRun(const Options& o) {
     return run;
   }
 
+  if (!o.commands_file.empty()) {
+    try {
+      run.commands = std::make_unique<CommandFile>(CommandFile::FromFile(o.commands_file));
+    } catch (const CommandFileError& e) {
+      std::fprintf(stderr, "hollowfen: %s\n", e.what());
+      run.exit_code = 2;
+      return run;
+    }
+  }
+  run.console = std::make_unique<Console>();
+
   if (!o.input_file.empty()) {
     try {
       run.script = std::make_unique<InputScript>(InputScript::FromFile(o.input_file));
@@ -68,18 +82,34 @@ RunStart StartRun(const Options& o) {
     run.exit_code = 2;
     return run;
   }
+  if (o.seed) Random::InitState(*o.seed);
   SceneManager::Load(scene);
   if (PlayerData* record = PlayerData::Get(); record && o.day_time) record->day_time = static_cast<float>(*o.day_time);
   if (PlayerData* record = PlayerData::Get(); record && o.world_seed) record->world_seed = *o.world_seed;
   return run;
 }
 
-void FinishRun(const Options& o, long frames, double seconds) {
+bool RunStart::BeforeFrame(double time) {
+  if (script) script->Feed(time);
+  if (commands && console) commands->RunDue(time, *console);
+  return !(console && console->quit_requested());
+}
+
+int FinishRun(const Options& o, long frames, double seconds) {
+  int code = 0;
   if (o.save_at_end) {
     if (TheGame* game = TheGame::Get()) game->Save();
   }
+  if (!o.dump_state.empty()) {
+    std::string error;
+    if (!WriteStateDump(o.dump_state, &error)) {
+      std::fprintf(stderr, "hollowfen: %s\n", error.c_str());
+      code = 1;
+    }
+  }
   PrintSummary(SceneManager::CurrentName(), frames, seconds);
   SceneManager::Unload();
+  return code;
 }
 
 namespace {
@@ -106,14 +136,14 @@ int RunHeadless(const Options& o) {
   const long frames = FrameCount(o);
   const float dt = static_cast<float>(o.dt);
   double t = 0;
-  for (long i = 0; i < frames; ++i) {
-    t += dt;
+  long done = 0;
+  for (; done < frames; ++done) {
     Input::BeginFrame();
-    if (run.script) run.script->Feed(t);
+    if (!run.BeforeFrame(t + dt)) break;
+    t += dt;
     SceneManager::Frame(dt);
   }
-  FinishRun(o, frames, t);
-  return 0;
+  return FinishRun(o, done, t);
 }
 
 }  // namespace hollowfen

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "app/command_file.h"
 #include "app/command_line.h"
+#include "app/console.h"
 #include "platform/input/input_script.h"
 
 namespace hollowfen {
@@ -18,13 +20,20 @@ int RunHeadless(const Options& options);
 struct RunStart {
   int exit_code = 0;  // not 0: stop with this code, the message is printed
   std::unique_ptr<InputScript> script;
+  std::unique_ptr<CommandFile> commands;
+  std::unique_ptr<Console> console;
+
+  // What a frame reaching `time` runs first: the script's input, then the
+  // commands that are due. False once a command ended the run.
+  bool BeforeFrame(double time);
 };
 // Data folder and log, content, the input script, the first scene (and the
 // forced time of day). Input's screen size is the caller's.
 RunStart StartRun(const Options& options);
 // The number of frames of a fixed-step run.
 long FrameCount(const Options& options);
-// Saves when asked, prints the summary line and unloads the scene.
-void FinishRun(const Options& options, long frames, double seconds);
+// Saves and writes the state dump when asked, prints the summary line and
+// unloads the scene. The exit code: 0, or 1 when the dump could not be written.
+int FinishRun(const Options& options, long frames, double seconds);
 
 }  // namespace hollowfen
