@@ -1,11 +1,14 @@
 #include "app/command_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "app/console.h"
+#include "app/command_line.h"
+#include "app/console_commands.h"
 
 namespace hollowfen {
 
@@ -15,6 +18,26 @@ namespace {
 constexpr double kTimeSlack = 1e-4;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Flags a commands file may set, with how many values each takes.
+constexpr std::pair<const char*, int> kFileFlags[] = {
+    {"--scene", 1},    {"--seed", 1},     {"--world-seed", 1}, {"--dt", 1}, {"--screen", 2},
+    {"--controls", 1}, {"--frames", 1},   {"--seconds", 1},    {"--day-time", 1}, {"--input", 1},
+};
+
+// Flags that stand for one another: the command line giving one leaves the
+// file's other out.
+bool SameSetting(const std::string& a, const std::string& b) {
+  const auto length = [](const std::string& f) { return f == "--seconds" || f == "--frames"; };
+  return a == b || (length(a) && length(b));
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -50,6 +73,25 @@ CommandFile CommandFile::FromString(const std::string& text, const std::string& 
     const std::string line = Trim(raw.substr(0, raw.find('#')));
     if (line.empty()) continue;
 
+    if (line.rfind("--", 0) == 0) {
+      if (!file.commands_.empty()) fail("flag lines come before the first command");
+      std::vector<std::string> words = Words(line);
+      const auto* known = std::find_if(std::begin(kFileFlags), std::end(kFileFlags),
+                                       [&](const auto& f) { return words[0] == f.first; });
+      if (known == std::end(kFileFlags)) fail("the flag " + words[0] + " cannot be set in a commands file");
+      if (static_cast<int>(words.size()) != known->second + 1)
+        fail(words[0] + " takes " + std::to_string(known->second) + " value" + (known->second > 1 ? "s" : ""));
+      if (ParseResult check = ParseCommandLine(words); !check.error.empty()) fail(check.error);
+      if (words[0] == "--input") {
+        // Only a file beside this one: a file from elsewhere must not make
+        // the game read anything else.
+        if (!IsPlainFileName(words[1])) fail("--input must be " + std::string(kPlainFileNameRule));
+        words[1] = (std::filesystem::path(source).parent_path() / words[1]).string();
+      }
+      file.flags_.push_back(std::move(words));
+      continue;
+    }
+
     size_t split = 0;
     while (split < line.size() && !IsBlank(line[split])) ++split;
     const std::string at_text = line.substr(0, split);
@@ -66,6 +108,15 @@ CommandFile CommandFile::FromString(const std::string& text, const std::string& 
     file.commands_.push_back(TimedCommand{at, command, number});
   }
   return file;
+}
+
+std::vector<std::string> CommandFile::FlagsMissingFrom(const std::vector<std::string>& args) const {
+  std::vector<std::string> out;
+  for (const std::vector<std::string>& flag : flags_) {
+    const bool given = std::any_of(args.begin(), args.end(), [&](const std::string& a) { return SameSetting(a, flag[0]); });
+    if (!given) out.insert(out.end(), flag.begin(), flag.end());
+  }
+  return out;
 }
 
 void CommandFile::RunDue(double time, Console& console) {

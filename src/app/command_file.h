@@ -4,9 +4,16 @@
 //   # comments start with '#'
 //   0     give wood 3
 //   1.5   walk 4 -2
-// AT is seconds since the run started (the sum of frame times, exact with
-// --dt); lines come in time order. A command runs just before the first frame
-// that reaches its time, in file order.
+// AT is seconds of game time since the run started (the sum of frame times,
+// times the `speed` when it was changed; exact with --dt); lines come in time
+// order. A command runs just before the first frame that reaches its time, in
+// file order.
+//
+// Before the first command, lines that start with "--" set flags of the run,
+// as a recorded replay does ("--seed 7", "--scene Meadow", "--dt 0.02",
+// "--input replay.txt.input.json"): the command line wins over them. Only the
+// flags that shape a run may be set there; --input names a file next to the
+// commands file.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -40,9 +47,16 @@ class CommandFile {
 
   bool finished() const { return next_ >= commands_.size(); }
   const std::vector<TimedCommand>& commands() const { return commands_; }
+  // The flag lines, each a flag and its values, --input already made a path.
+  const std::vector<std::vector<std::string>>& flags() const { return flags_; }
+
+  // The file's flags that the command line `args` does not give, for
+  // parsing before it.
+  std::vector<std::string> FlagsMissingFrom(const std::vector<std::string>& args) const;
 
  private:
   std::vector<TimedCommand> commands_;
+  std::vector<std::vector<std::string>> flags_;
   size_t next_ = 0;
 };
 

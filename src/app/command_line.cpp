@@ -61,7 +61,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else o.gles = true;
     } else if (flag == "--scene" || flag == "--data-dir" || flag == "--input" || flag == "--content" ||
                flag == "--screenshot" || flag == "--dump-world" || flag == "--commands" || flag == "--dump-state" ||
-               flag == "--record") {
+               flag == "--record" || flag == "--controls") {
       if (!in.value(flag, v, r.error)) return r;
       if (v.empty()) return fail(flag + " needs a non-empty value");
       if (flag == "--scene") o.scene = v;
@@ -72,6 +72,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else if (flag == "--commands") o.commands_file = v;
       else if (flag == "--dump-state") o.dump_state = v;
       else if (flag == "--record") o.record = v;
+      else if (flag == "--controls") {
+        if (v != "touch" && v != "desktop") return fail("--controls: expected touch or desktop, got \"" + v + "\"");
+        o.controls = v;
+      }
       else o.content_dir = v;
     } else if (flag == "--day-time") {
       if (!in.value(flag, v, r.error)) return r;
@@ -147,8 +151,11 @@ Plays the default content in a window. Flags:
   --commands FILE       run console commands at their times: one a line,
                         "AT COMMAND ARGS" (AT in seconds since the start)
   --dump-state FILE     write the game's state as JSON when the run ends
-  --record FILE         write down this run for a replay: the commands to
-                        FILE, the input to FILE.input.json
+  --record FILE         write down this run for a replay: the commands and
+                        the run's flags to FILE, the input to
+                        FILE.input.json (play back: --commands FILE)
+  --controls C          touch or desktop (mouse and keyboard) controls; by
+                        default headless runs touch, the window desktop
 Window only:
   --screenshot FILE     write the last frame as a PNG, then exit (runs 2 s
                         unless --seconds or --frames says otherwise)

@@ -42,7 +42,7 @@ std::string CheckArg(const CommandArg& arg, const std::string& value) {
     }
     case ArgKind::Speed: {
       float f = 0;
-      return ParseNumber(value, f) && std::isfinite(f) && f >= 0 ? "" : why("a number from 0");
+      return ParseNumber(value, f) && f >= 0 && f <= 100 ? "" : why("a number from 0 to 100");
     }
     case ArgKind::FileName: return IsPlainFileName(value) ? "" : why(kPlainFileNameRule);
   }

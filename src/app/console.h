@@ -39,6 +39,9 @@ class Console {
   void Execute(const std::string& line);
 
   bool quit_requested() const { return quit_; }
+  // How fast game time runs against the frame clock (the `speed` command);
+  // the runner scales each frame by it.
+  float speed = 1;
   // The last kOutputLines lines written, oldest first.
   const std::deque<std::string>& output() const { return output_; }
 

@@ -270,11 +270,12 @@ void SetTime(const CommandContext& c) {
   c.Say("time " + Num(record->day_time));
 }
 
+// The whole game runs faster or slower: the clock, the attributes, walking,
+// every timer. (TheGame's own multiplier is the sleep's: the character holds
+// it at 1 while awake.)
 void Speed(const CommandContext& c) {
-  TheGame* game = Game(c);
-  if (!game) return;
-  game->SetGameSpeedMultiplier(c.Number(0));
-  c.Say("speed " + Num(game->speed_multiplier));
+  c.console.speed = c.Number(0);
+  c.Say("speed " + Num(c.console.speed));
 }
 
 void Pause(const CommandContext& c) {
@@ -390,7 +391,7 @@ const std::vector<CommandDef>& Commands() {
       {"attack", {{"UID"}}, "attack an object by uid, or the nearest one", Attack},
       {"attr", {{"NAME"}, {"VALUE", K::Number}}, "set health, hunger, thirst or happiness", Attr},
       {"time", {{"H", K::Hours}}, "set the time of day", SetTime},
-      {"speed", {{"S", K::Speed}}, "set the game speed multiplier", Speed},
+      {"speed", {{"S", K::Speed}}, "run the game S times as fast (0 to 100)", Speed},
       {"pause", {}, "pause the game", Pause},
       {"resume", {}, "resume the game", Resume},
       {"save", {{"NAME", K::Word, true}}, "save the game", SaveGame},

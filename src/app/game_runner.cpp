@@ -3,6 +3,7 @@
 #include "app/state_dump.h"
 #include "platform/random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -23,6 +24,10 @@
 namespace hollowfen {
 
 namespace {
+
+// A sped-up frame is cut into frames no longer than this: within the physics
+// steps one frame may take.
+constexpr float kMaxGameFrame = 0.1f;
 
 std::filesystem::path ContentRoot(const Options& o) {
   return o.content_dir.empty() ? std::filesystem::path(HOLLOWFEN_DEFAULT_CONTENT) : std::filesystem::path(o.content_dir);
@@ -83,19 +88,37 @@ RunStart StartRun(const Options& o) {
     return run;
   }
   if (o.seed) Random::InitState(*o.seed);
+  if (!o.controls.empty()) TheGame::SetMobile(o.controls == "touch");
   SceneManager::Load(scene);
   if (PlayerData* record = PlayerData::Get(); record && o.day_time) record->day_time = static_cast<float>(*o.day_time);
   if (PlayerData* record = PlayerData::Get(); record && o.world_seed) record->world_seed = *o.world_seed;
+  if (!o.record.empty()) run.recorder = std::make_unique<RunRecorder>(o.record, o, *run.console);
   return run;
 }
 
-bool RunStart::BeforeFrame(double time) {
+bool RunStart::BeforeFrame(double time, float dt) {
   if (script) script->Feed(time);
-  if (commands && console) commands->RunDue(time, *console);
+  // The game time this frame reaches: what the commands due now are dated.
+  const double target = game_time + static_cast<double>(dt * (console ? console->speed : 1.0f));
+  if (recorder) recorder->Frame(time, target);
+  if (prompt) prompt->Update();
+  if (commands && console) commands->RunDue(target, *console);
+  if (recorder) recorder->Frame(time, target);  // keys the prompt let go
   return !(console && console->quit_requested());
 }
 
-int FinishRun(const Options& o, long frames, double seconds) {
+void RunStart::Frame(float dt) {
+  const float scaled = dt * (console ? console->speed : 1.0f);
+  game_time += scaled;
+  // At speed 1 this is one frame of dt, as without a console.
+  const int frames = std::max(1, static_cast<int>(std::ceil(scaled / kMaxGameFrame - 1e-6f)));
+  for (int i = 0; i < frames; ++i) {
+    if (i > 0) Input::BeginFrame();
+    SceneManager::Frame(scaled / static_cast<float>(frames));
+  }
+}
+
+int FinishRun(RunStart& run, const Options& o, long frames, double seconds) {
   int code = 0;
   if (o.save_at_end) {
     if (TheGame* game = TheGame::Get()) game->Save();
@@ -107,6 +130,15 @@ int FinishRun(const Options& o, long frames, double seconds) {
       code = 1;
     }
   }
+  if (run.recorder) {
+    std::string error;
+    if (!run.recorder->Write(frames, &error)) {
+      std::fprintf(stderr, "hollowfen: %s\n", error.c_str());
+      code = 1;
+    }
+    run.recorder.reset();
+  }
+  run.prompt.reset();
   PrintSummary(SceneManager::CurrentName(), frames, seconds);
   SceneManager::Unload();
   return code;
@@ -139,11 +171,11 @@ int RunHeadless(const Options& o) {
   long done = 0;
   for (; done < frames; ++done) {
     Input::BeginFrame();
-    if (!run.BeforeFrame(t + dt)) break;
+    if (!run.BeforeFrame(t + dt, dt)) break;
     t += dt;
-    SceneManager::Frame(dt);
+    run.Frame(dt);
   }
-  return FinishRun(o, done, t);
+  return FinishRun(run, o, done, t);
 }
 
 }  // namespace hollowfen

@@ -93,6 +93,16 @@ TEST(ConsoleCommands, EachCommandReachesTheGame) {
       {"time", "0 time 12.5\n", "--seconds 0.5", [](const ConsoleResult& r) {
          EXPECT_NEAR(r.state["day_time"].get<float>(), 12.5f, 0.01f);
        }},
+      {"speed 0 stops the world", "0 walk 4 -3\n0 speed 0\n", "--seconds 2", [](const ConsoleResult& r) {
+         EXPECT_FLOAT_EQ(r.state["day_time"].get<float>(), 6.0f);
+         EXPECT_LT(Distance2D(r.state["player"]["pos"], 0, 0), 0.01f);
+       }},
+      {"speed 4 runs the clock four times as fast", "0 speed 4\n", "--seconds 2", [](const ConsoleResult& r) {
+         // 24 game hours a real hour: 2 s at speed 4 is 8 s of game time.
+         EXPECT_NEAR(r.state["day_time"].get<float>(), 6.0f + 8.0f * 24.0f / 3600.0f, 0.001f);
+       }},
+      {"speed changes when commands run: they keep game time", "0 speed 2\n2 give wood\n", "--seconds 1.5",
+       [](const ConsoleResult& r) { EXPECT_EQ(CountInInventory(r.state, "wood"), 1); }},
       {"pause", "0 pause\n", "--seconds 1", [](const ConsoleResult& r) {
          EXPECT_TRUE(r.state["paused"].get<bool>());
          EXPECT_FLOAT_EQ(r.state["day_time"].get<float>(), 6.0f);

@@ -94,11 +94,12 @@ class WindowGame {
     run_ = StartRun(o_);
     if (!audio_) Log::Warning("No sound: " + audio_error_);
     if (run_.exit_code != 0) return run_.exit_code;
+    run_.prompt = std::make_unique<ConsolePrompt>(*run_.console);
     ui_ = std::make_unique<GlUiRenderer>(renderer_->meshes(), window_->gles(), AssetDatabase::Root());
     if (!ui_->ready()) Log::Warning("No canvas: " + ui_->error());
     Loop();
     if (o_.bench_frames) PrintBench(bench_, Seconds(Clock::now() - bench_.start), *window_, renderer_->stats());
-    const int finish_code = FinishRun(o_, frame_, t_);
+    const int finish_code = FinishRun(run_, o_, frame_, t_);
     return exit_code_ != 0 ? exit_code_ : finish_code;
   }
 
@@ -157,8 +158,8 @@ class WindowGame {
     t_ += dt;
     Input::BeginFrame();
     if (!input_->Pump()) return false;
-    if (!run_.BeforeFrame(t_)) return false;
-    SceneManager::Frame(dt);
+    if (!run_.BeforeFrame(t_, dt)) return false;
+    run_.Frame(dt);
     input_->ApplyCursor();
     return true;
   }
