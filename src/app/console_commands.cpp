@@ -103,6 +103,13 @@ Selectable* ObjectArg(const CommandContext& c, const std::string& uid) {
   return nullptr;
 }
 
+// Any definition by id. Creatures are not in the crafting list, so they are
+// looked up on their own.
+const CraftData* DefinitionOf(const std::string& id) {
+  if (const CraftData* data = CraftData::Get(id)) return data;
+  return CharacterData::Get(id);
+}
+
 void Give(const CommandContext& c) {
   const ItemData* data = ItemArg(c, c.Word(0));
   PlayerCharacter* player = data ? Player(c) : nullptr;
@@ -140,7 +147,7 @@ void Equip(const CommandContext& c) {
 }
 
 void Craft(const CommandContext& c) {
-  const CraftData* data = CraftData::Get(c.Word(0));
+  const CraftData* data = DefinitionOf(c.Word(0));
   if (!data) {
     c.Say("no recipe \"" + c.Word(0) + "\"");
     return;
@@ -165,7 +172,7 @@ void Place(const CommandContext& c) {
 }
 
 void Spawn(const CommandContext& c) {
-  const CraftData* data = CraftData::Get(c.Word(0));
+  const CraftData* data = DefinitionOf(c.Word(0));
   if (!data) {
     c.Say("no definition \"" + c.Word(0) + "\"");
     return;

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/console_run.h"
+#include "support/temp_content.h"
 
 namespace {
 
@@ -123,11 +124,12 @@ TEST(ConsoleCommands, EachCommandReachesTheGame) {
        }},
       {"unknown names are logged and the run goes on",
        "0 give nosuch 2\n0 use nobody\n0 scene Nowhere\n0 spawn nosuch 0 0\n0 attr mood 3\n0 load never\n"
-       "0.5 give wood\n",
+       "0 craft nosuch\n0 place 1 1\n0 tp 5000 5000\n0.5 give wood\n",
        "--seconds 1", [](const ConsoleResult& r) {
          EXPECT_EQ(r.code, 0);
          for (const char* line : {"no item \"nosuch\"", "no object with uid \"nobody\"", "Scene don't exist: Nowhere",
-                                  "no definition \"nosuch\"", "no attribute \"mood\"", "no save named \"never\""})
+                                  "no definition \"nosuch\"", "no attribute \"mood\"", "no save named \"never\"",
+                                  "no recipe \"nosuch\"", "nothing to place", "no ground at (5000, 5000)"})
            EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
          EXPECT_EQ(CountInInventory(r.state, "wood"), 1);
        }},
@@ -147,6 +149,27 @@ TEST(ConsoleCommands, EachCommandReachesTheGame) {
     ASSERT_TRUE(r.state.is_object()) << r.out;
     c.check(r);
   }
+}
+
+// The shipped content has nothing to wear yet: a copy of it with a hat.
+TEST(ConsoleCommands, EquipWearsOneFromTheInventory) {
+  hollowfen::testing_support::TempContent content("equip");
+  std::filesystem::copy(HOLLOWFEN_DEFAULT_CONTENT, content.root(), std::filesystem::copy_options::recursive);
+  content.Write("Items/console_hat.json",
+                R"({"id": "console_hat", "title": "Hat", "type": "Equipment", "equip_slot": "Head",
+                    "durability_type": "UsageTime", "durability": 10})");
+  ConsoleRun run("equip");
+  const ConsoleResult r = run.Run("0 give console_hat 2\n0 give wood\n0.5 equip console_hat\n0.5 equip wood\n"
+                                  "0.6 remove console_hat\n0.7 equip console_hat\n",
+                                  "--seconds 1 --content " + content.root().string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(CountInInventory(r.state, "console_hat"), 0);
+  ASSERT_EQ(r.state["player"]["equipment"].size(), 1u) << r.state.dump();
+  const json& worn = r.state["player"]["equipment"][0];
+  EXPECT_EQ(worn["id"], "console_hat");
+  EXPECT_EQ(worn["quantity"], 1);
+  EXPECT_NE(r.out.find("wood cannot be equipped"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("no console_hat in the inventory"), std::string::npos) << r.out;
 }
 
 TEST(ConsoleCommands, SaveThenLoadBringsBackTheSavedGame) {
@@ -181,6 +204,20 @@ TEST(ConsoleCommands, TheSameRunGivesTheSameDump) {
   EXPECT_EQ(ra.state.dump(), rb.state.dump());
 }
 
+TEST(ConsoleCommands, ACommandsFileCarriesTheFlagsOfItsRunAndTheCommandLineWins) {
+  ConsoleRun run("flags");
+  const auto file = run.dir() / "run.txt";
+  std::ofstream(file) << "# a replay\n--scene Island\n--frames 3\n--dt 0.05\n0 echo from the file\n";
+  const std::string base = "--headless --data-dir " + run.data().string() + " --commands " + file.string();
+  auto r = hollowfen::testing_support::RunExe(base);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("scene Island, 3 frames, 0.150 s"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("from the file"), std::string::npos) << r.out;
+  r = hollowfen::testing_support::RunExe(base + " --scene Meadow --seconds 0.1");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("scene Meadow, 2 frames"), std::string::npos) << r.out;
+}
+
 TEST(ConsoleCommands, ABadCommandsFileStopsBeforeTheRunNamingFileAndLine) {
   struct Bad {
     const char* text;
@@ -197,6 +234,11 @@ TEST(ConsoleCommands, ABadCommandsFileStopsBeforeTheRunNamingFileAndLine) {
       {"0 dump ../x.json\n", ":1:", "plain file name"},
       {"-1 quit\n", ":1:", "expected a time"},
       {"2\n", ":1:", "expected a command"},
+      {"--data-dir /tmp\n", ":1:", "cannot be set in a commands file"},
+      {"0 quit\n--seed 1\n", ":2:", "before the first command"},
+      {"--input ../x.json\n", ":1:", "plain file name"},
+      {"--dt fast\n", ":1:", "--dt: expected a positive number"},
+      {"--screen 800\n", ":1:", "--screen takes 2 values"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.text);
