@@ -46,6 +46,7 @@ class CommandFile {
   void RunDue(double time, Console& console);
 
   bool finished() const { return next_ >= commands_.size(); }
+  size_t next() const { return next_; }  // the first command not run yet
   const std::vector<TimedCommand>& commands() const { return commands_; }
   // The flag lines, each a flag and its values, --input already made a path.
   const std::vector<std::vector<std::string>>& flags() const { return flags_; }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/console.h"
+
 namespace hollowfen {
 
 namespace {
@@ -127,6 +129,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
+  std::string commands = "\nConsole commands (--commands, and the ` key in the window):\n";
+  for (const std::string& line : Console::Usage()) commands += "  " + line + "\n";
+  return HelpTextFlags() + commands;
+}
+
+std::string HelpTextFlags() {
   return R"(Usage: hollowfen [flags]
 
 Plays the default content in a window. Flags:

@@ -43,6 +43,7 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
-std::string HelpText();
+std::string HelpText();       // the flags, then the console commands
+std::string HelpTextFlags();
 
 }  // namespace hollowfen

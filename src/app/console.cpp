@@ -1,5 +1,6 @@
 #include "app/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -101,7 +102,11 @@ std::string Console::Check(const std::string& line) {
 
 std::vector<std::string> Console::Usage() {
   std::vector<std::string> lines;
-  for (const CommandDef& def : Commands()) lines.push_back(UsageOf(def) + "  " + def.help);
+  for (const CommandDef& def : Commands()) {
+    std::string usage = UsageOf(def);
+    usage.resize(std::max<size_t>(usage.size() + 2, 20), ' ');
+    lines.push_back(usage + def.help);
+  }
   return lines;
 }
 

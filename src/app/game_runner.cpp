@@ -120,6 +120,11 @@ void RunStart::Frame(float dt) {
 
 int FinishRun(RunStart& run, const Options& o, long frames, double seconds) {
   int code = 0;
+  if (run.commands && !run.commands->finished() && !(run.console && run.console->quit_requested())) {
+    const TimedCommand& next = run.commands->commands()[run.commands->next()];
+    Log::Warning(o.commands_file + ": the run ended before line " + std::to_string(next.line) +
+                 "; it and the commands after it did not run");
+  }
   if (o.save_at_end) {
     if (TheGame* game = TheGame::Get()) game->Save();
   }

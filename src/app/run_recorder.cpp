@@ -45,13 +45,13 @@ std::filesystem::path RunRecorder::InputFileOf(const std::filesystem::path& file
 }
 
 RunRecorder::RunRecorder(const std::filesystem::path& file, const Options& o, Console& console)
-    : file_(file), console_(console) {
+    : file_(file), fixed_dt_(o.fixed_dt || o.headless), console_(console) {
   flags_.push_back("--scene " + SceneManager::CurrentName());
   flags_.push_back("--seed " + std::to_string(o.seed.value_or(0)));
   if (const PlayerData* record = PlayerData::Get(); record && record->world_seed != 0)
     flags_.push_back("--world-seed " + std::to_string(record->world_seed));
   if (o.day_time) flags_.push_back("--day-time " + Exact(*o.day_time));
-  if (o.fixed_dt) flags_.push_back("--dt " + Exact(o.dt));
+  if (fixed_dt_) flags_.push_back("--dt " + Exact(o.dt));
   flags_.push_back("--screen " + std::to_string(Input::screenWidth()) + " " + std::to_string(Input::screenHeight()));
   flags_.push_back(std::string("--controls ") + (TheGame::IsMobile() ? "touch" : "desktop"));
   Input::SetObserver([this](const InputEvent& e) {
@@ -84,6 +84,7 @@ bool RunRecorder::Write(long frames, std::string* error) {
   const std::filesystem::path input = InputFileOf(file_);
   std::string commands = "# A recorded run of hollowfen. Play it back with:\n#   hollowfen --headless --commands " +
                          file_.filename().string() + "\n";
+  if (!fixed_dt_) commands += "# Recorded with real frame times (no --dt): the replay runs fixed steps and may drift.\n";
   for (const std::string& flag : flags_) commands += flag + "\n";
   commands += "--frames " + std::to_string(frames) + "\n";
   commands += "--input " + input.filename().string() + "\n";

@@ -39,6 +39,7 @@ class RunRecorder {
   std::vector<InputEvent> events_;
   std::vector<std::string> commands_;  // "AT COMMAND"
   double command_time_ = 0;
+  bool fixed_dt_ = false;
   Console& console_;
 };
 

@@ -18,7 +18,7 @@ class GameObject;
 class CraftKinds {
  public:
   // Puts `count` of `data` at `ground` (a kind decides whether that is one
-  // stack or `count` objects); how many it made.
+  // stack or `count` objects; plants start at stage 0); how many it made.
   using Creator = std::function<int(const CraftData& data, const glm::vec3& ground, int count)>;
   // Whether `object` is of this kind; sets `definition` when it knows it.
   using Recognizer = std::function<bool(const GameObject& object, const CraftData*& definition)>;
