@@ -9,6 +9,7 @@
 #include "app/game_runner.h"
 #include "backend/sdl/gl_renderer.h"
 #include "backend/sdl/gl_ui_renderer.h"
+#include "platform/render/shadow_quality.h"
 #include "backend/sdl/png_writer.h"
 #include "backend/sdl/sdl_input.h"
 #include "backend/sdl/sdl_mixer_audio.h"
@@ -95,6 +96,8 @@ class WindowGame {
     if (!audio_) Log::Warning("No sound: " + audio_error_);
     if (run.exit_code != 0) return run.exit_code;
     script_ = std::move(run.script);
+    // The data folder is known only now: the setting lives there.
+    renderer_->SetShadowQuality(LoadShadowQuality(window_->rendererName(), window_->drawableSize()));
     ui_ = std::make_unique<GlUiRenderer>(renderer_->meshes(), window_->gles(), AssetDatabase::Root());
     if (!ui_->ready()) Log::Warning("No canvas: " + ui_->error());
     Loop();
