@@ -93,7 +93,6 @@ class WindowGame {
   int Run() {
     if (const int code = Open(); code != 0) return code;
     RunStart run = StartRun(o_);
-    if (!audio_) Log::Warning("No sound: " + audio_error_);
     if (run.exit_code != 0) return run.exit_code;
     script_ = std::move(run.script);
     // The data folder is known only now: the setting lives there.
@@ -127,9 +126,7 @@ class WindowGame {
       return 1;
     }
     input_ = std::make_unique<SdlInput>(*window_);
-    // Installed before the scene loads: its sources may play at once.
-    audio_ = SdlMixerAudio::Open(&audio_error_);
-    AudioBackend::Install(audio_.get());
+    audio_ = std::make_unique<SdlAudioOpener>();
     TheGame::SetMobile(o_.touch);
     return 0;
   }
@@ -162,6 +159,7 @@ class WindowGame {
     Input::BeginFrame();
     if (!input_->Pump()) return false;
     if (script_) script_->Feed(t_);
+    audio_->Poll();
     SceneManager::Frame(dt);
     input_->ApplyCursor();
     return true;
@@ -185,8 +183,7 @@ class WindowGame {
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<SdlInput> input_;
-  std::unique_ptr<SdlMixerAudio> audio_;
-  std::string audio_error_;
+  std::unique_ptr<SdlAudioOpener> audio_;
   std::unique_ptr<GlUiRenderer> ui_;
   std::unique_ptr<InputScript> script_;
   BenchTimes bench_;
