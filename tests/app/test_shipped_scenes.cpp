@@ -23,6 +23,8 @@
 #include "platform/input/input.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene.h"
 #include "platform/scene_manager.h"
@@ -240,6 +242,25 @@ TEST_P(ShippedMeadow, WalkingOffTheEdgeEndsAtAWall) {
     EXPECT_NEAR(p.y, 0.0f, 0.05f) << w.key;
     EXPECT_TRUE(player_->is_grounded) << w.key;
   }
+}
+
+// The meadow's ground patches lie flat on the ground: every face turns up and
+// none dips to the ground line, where a rim's sideways faces would draw as a
+// dark line round each patch.
+TEST_P(ShippedMeadow, GroundPatchesAreFlatAndAboveTheGround) {
+  GameObject* patches = scene().Find("Meadow/GroundPatches");
+  ASSERT_NE(patches, nullptr);
+  int count = 0;
+  for (MeshFilter* filter : patches->GetComponentsInChildren<MeshFilter>()) {
+    ++count;
+    const glm::mat4 world = filter->transform().localToWorldMatrix();
+    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(world)));
+    const Mesh& mesh = *filter->mesh();
+    for (const glm::vec3& n : mesh.normals)
+      ASSERT_GT(glm::normalize(normal_matrix * n).y, 0.9998f) << "a face of a patch turns away from the sky";
+    for (const glm::vec3& v : mesh.vertices) ASSERT_GT((world * glm::vec4(v, 1.0f)).y, 0.001f);
+  }
+  EXPECT_GE(count, 10);
 }
 
 // The first map bakes its paths at start: a click beyond the pond walks round
