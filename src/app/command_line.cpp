@@ -133,6 +133,8 @@ Plays the default content in a window. Flags:
   --screen W H          screen size in pixels for input and cameras, and the
                         window's first size (default 1280 720)
   --save-at-end         save the game before exiting
+  --touch               touch controls instead of mouse and keyboard (both
+                        modes; mouse and keyboard otherwise)
   --day-time H          start at this time of day (hours, 0 to 24)
   --world-seed N        generate the island from seed N (as if the loaded
                         game had it; 0: draw a new one)
@@ -142,7 +144,6 @@ Window only:
   --screenshot FILE     write the last frame as a PNG, then exit (runs 2 s
                         unless --seconds or --frames says otherwise)
   --bench-frames N      draw N frames without vsync and print the frame time
-  --touch               touch controls instead of mouse and keyboard
   --fullscreen          start in fullscreen (F11 toggles)
   --no-vsync            do not wait for the display between frames
   --gles                use an OpenGL ES 3.0 context, as phones do

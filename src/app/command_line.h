@@ -23,10 +23,10 @@ struct Options {
   std::optional<double> day_time;  // forced time of day at start, hours
   std::string dump_world;          // headless: write the generated world here, then exit
   std::optional<int> world_seed;   // the loaded record's world seed at start
+  bool touch = false;              // touch controls instead of mouse and keyboard, in both modes
   // Window only.
   std::string screenshot;            // PNG of the last frame
   std::optional<long> bench_frames;  // measure this many frames, print the frame time
-  bool touch = false;                // touch controls instead of mouse and keyboard
   bool fullscreen = false;
   bool vsync = true;
   bool gles = false;                 // OpenGL ES 3.0 context (the phones' shaders)

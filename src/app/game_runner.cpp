@@ -42,6 +42,8 @@ long FrameCount(const Options& o) {
 
 RunStart StartRun(const Options& o) {
   RunStart run;
+  // Before the scene loads: the HUD and the controls read it as they come up.
+  TheGame::SetMobile(o.touch);
   if (!o.data_dir.empty()) Files::SetDataFolder(o.data_dir);
   Log::SetFile(Files::DataFolder() / "hollowfen.log");
   NavCache::SetFolder(Files::DataFolder() / "navcache");

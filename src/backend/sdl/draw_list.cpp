@@ -87,6 +87,12 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
     const auto instance = static_cast<uint32_t>(scratch_.size());
     scratch_.push_back(InstanceOf(model));
     const float depth = glm::length(world.center - eye);
+    if (r->outline) {
+      // A hover outline is only the line around the mesh, never the mesh itself.
+      // `first` holds the scratch index until the outlines get their copies below.
+      if (seen) outlines.push_back({gpu, -1, 0, false, 0, depth, instance, 1, r->outline_color});
+      continue;
+    }
     for (int s = 0; s < static_cast<int>(gpu->submeshes.size()); ++s) {
       const Material& m = r->MaterialFor(s);
       if (seen) {
@@ -94,10 +100,6 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
         (m.IsTransparent() ? transparent_items_ : opaque_items_).push_back(item);
       }
       if (casts && CastsInto(m)) caster_items_.push_back({gpu, s, 0, false, 0, depth, instance});
-    }
-    if (seen && r->outline) {
-      // `first` holds the scratch index until the outlines get their copies below.
-      outlines.push_back({gpu, -1, 0, false, 0, depth, instance, 1, r->outline_color});
     }
   }
 

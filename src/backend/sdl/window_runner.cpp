@@ -14,7 +14,6 @@
 #include "backend/sdl/sdl_input.h"
 #include "backend/sdl/sdl_mixer_audio.h"
 #include "backend/sdl/sdl_window.h"
-#include "core/the_game.h"
 #include "platform/asset_database.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/input/input.h"
@@ -127,7 +126,6 @@ class WindowGame {
     }
     input_ = std::make_unique<SdlInput>(*window_);
     audio_ = std::make_unique<SdlAudioOpener>();
-    TheGame::SetMobile(o_.touch);
     return 0;
   }
 

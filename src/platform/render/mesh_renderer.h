@@ -21,7 +21,8 @@ class MeshRenderer : public Component {
   std::vector<Material> materials;
   bool cast_shadows = true;
   bool receive_shadows = true;
-  // Hover highlight: the window draws a line of this colour around the object.
+  // A hover outline: the window draws only a line of this colour around the
+  // mesh, not the mesh itself.
   bool outline = false;
   glm::vec4 outline_color{1.0f, 0.85f, 0.3f, 1.0f};
 
