@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/log.h"
+#include "platform/navigation/nav_cache.h"
 #include "platform/scene_manager.h"
 #include "save/player_data.h"
 #include "worldgen/world_dump.h"
@@ -45,6 +46,7 @@ RunStart StartRun(const Options& o) {
   TheGame::SetMobile(o.touch);
   if (!o.data_dir.empty()) Files::SetDataFolder(o.data_dir);
   Log::SetFile(Files::DataFolder() / "hollowfen.log");
+  NavCache::SetFolder(Files::DataFolder() / "navcache");
 
   try {
     AssetDatabase::Load(ContentRoot(o));

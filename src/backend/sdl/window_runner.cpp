@@ -9,6 +9,7 @@
 #include "app/game_runner.h"
 #include "backend/sdl/gl_renderer.h"
 #include "backend/sdl/gl_ui_renderer.h"
+#include "platform/render/shadow_quality.h"
 #include "backend/sdl/png_writer.h"
 #include "backend/sdl/sdl_input.h"
 #include "backend/sdl/sdl_mixer_audio.h"
@@ -91,9 +92,10 @@ class WindowGame {
   int Run() {
     if (const int code = Open(); code != 0) return code;
     RunStart run = StartRun(o_);
-    if (!audio_) Log::Warning("No sound: " + audio_error_);
     if (run.exit_code != 0) return run.exit_code;
     script_ = std::move(run.script);
+    // The data folder is known only now: the setting lives there.
+    renderer_->SetShadowQuality(LoadShadowQuality(window_->rendererName(), window_->drawableSize()));
     ui_ = std::make_unique<GlUiRenderer>(renderer_->meshes(), window_->gles(), AssetDatabase::Root());
     if (!ui_->ready()) Log::Warning("No canvas: " + ui_->error());
     Loop();
@@ -123,9 +125,7 @@ class WindowGame {
       return 1;
     }
     input_ = std::make_unique<SdlInput>(*window_);
-    // Installed before the scene loads: its sources may play at once.
-    audio_ = SdlMixerAudio::Open(&audio_error_);
-    AudioBackend::Install(audio_.get());
+    audio_ = std::make_unique<SdlAudioOpener>();
     return 0;
   }
 
@@ -157,6 +157,7 @@ class WindowGame {
     Input::BeginFrame();
     if (!input_->Pump()) return false;
     if (script_) script_->Feed(t_);
+    audio_->Poll();
     SceneManager::Frame(dt);
     input_->ApplyCursor();
     return true;
@@ -180,8 +181,7 @@ class WindowGame {
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<SdlInput> input_;
-  std::unique_ptr<SdlMixerAudio> audio_;
-  std::string audio_error_;
+  std::unique_ptr<SdlAudioOpener> audio_;
   std::unique_ptr<GlUiRenderer> ui_;
   std::unique_ptr<InputScript> script_;
   BenchTimes bench_;

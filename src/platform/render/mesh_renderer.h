@@ -7,6 +7,7 @@
 
 #include "platform/bounds.h"
 #include "platform/component.h"
+#include "platform/ref.h"
 #include "platform/render/material.h"
 
 namespace hollowfen {
@@ -33,8 +34,22 @@ class MeshRenderer : public Component {
 
   MeshFilter* filter() const;
   // World-space box of the mesh under the object's transform; a zero box at
-  // the object's position when it has no mesh.
+  // the object's position when it has no mesh. Kept until the transform or the
+  // mesh changes.
   Bounds bounds() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RendererList;
+  int list_index_ = -1;
+  mutable Ref<MeshFilter> filter_;
+  mutable Bounds world_bounds_;
+  mutable Bounds bounds_source_;  // the mesh's own box the cache was made from
+  mutable const void* bounds_mesh_ = nullptr;
+  mutable uint32_t bounds_change_ = 0;
+  mutable bool bounds_valid_ = false;
 };
 
 }  // namespace hollowfen
