@@ -91,17 +91,17 @@ class WindowGame {
 
   int Run() {
     if (const int code = Open(); code != 0) return code;
-    RunStart run = StartRun(o_);
-    if (run.exit_code != 0) return run.exit_code;
-    script_ = std::move(run.script);
+    run_ = StartRun(o_);
+    if (run_.exit_code != 0) return run_.exit_code;
+    run_.prompt = std::make_unique<ConsolePrompt>(*run_.console);
     // The data folder is known only now: the setting lives there.
     renderer_->SetShadowQuality(LoadShadowQuality(window_->rendererName(), window_->drawableSize()));
     ui_ = std::make_unique<GlUiRenderer>(renderer_->meshes(), window_->gles(), AssetDatabase::Root());
     if (!ui_->ready()) Log::Warning("No canvas: " + ui_->error());
     Loop();
     if (o_.bench_frames) PrintBench(bench_, Seconds(Clock::now() - bench_.start), *window_, renderer_->stats());
-    FinishRun(o_, frame_, t_);
-    return exit_code_;
+    const int finish_code = FinishRun(run_, o_, frame_, t_);
+    return exit_code_ != 0 ? exit_code_ : finish_code;
   }
 
  private:
@@ -156,9 +156,9 @@ class WindowGame {
     t_ += dt;
     Input::BeginFrame();
     if (!input_->Pump()) return false;
-    if (script_) script_->Feed(t_);
+    if (!run_.BeforeFrame(t_, dt)) return false;
     audio_->Poll();
-    SceneManager::Frame(dt);
+    run_.Frame(dt);
     input_->ApplyCursor();
     return true;
   }
@@ -183,7 +183,7 @@ class WindowGame {
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<SdlAudioOpener> audio_;
   std::unique_ptr<GlUiRenderer> ui_;
-  std::unique_ptr<InputScript> script_;
+  RunStart run_;  // the input script, the commands and the console
   BenchTimes bench_;
   long frame_ = 0;
   double t_ = 0;
