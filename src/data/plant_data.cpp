@@ -1,6 +1,9 @@
 #include "data/craft_data.h"
 
+#include <string>
+
 #include "data/definition_folder.h"
+#include "platform/content_error.h"
 
 namespace hollowfen {
 
@@ -13,6 +16,16 @@ const Template* PlantData::GetStageTemplate(int stage) const {
   if (stage >= 0 && stage < static_cast<int>(growth_stage_templates.size()))
     return growth_stage_templates[static_cast<size_t>(stage)];
   return plant_template;
+}
+
+void PlantData::OnLoaded() {
+  const std::string file = source.empty() ? asset_name : source;
+  for (size_t i = 0; i < growth_stage_templates.size(); ++i)
+    if (!growth_stage_templates[i])
+      throw ContentError(file, "growth_stage_templates[" + std::to_string(i) + "]",
+                         "expected the template of stage " + std::to_string(i) + ", got none");
+  if (!plant_template && growth_stage_templates.empty())
+    throw ContentError(file, "plant_template", "expected a template for the plant (or its growth_stage_templates), got none");
 }
 
 void PlantData::Load(const std::string& folder) {
