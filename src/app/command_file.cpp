@@ -17,12 +17,14 @@ namespace {
 // Times match within 0.1 ms, as the frame clock sums float steps.
 constexpr double kTimeSlack = 1e-4;
 
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Flags a commands file may set, with how many values each takes.
 constexpr std::pair<const char*, int> kFileFlags[] = {
     {"--scene", 1},    {"--seed", 1},     {"--world-seed", 1}, {"--dt", 1}, {"--screen", 2},
-    {"--controls", 1}, {"--frames", 1},   {"--seconds", 1},    {"--day-time", 1}, {"--input", 1},
+    {"--touch", 0},    {"--frames", 1},   {"--seconds", 1},    {"--day-time", 1}, {"--input", 1},
 };
 
 // Flags that stand for one another: the command line giving one leaves the
@@ -49,6 +51,11 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 CommandFile CommandFile::FromFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxFileBytes)
+    throw CommandFileError(path.string() + ": the commands file is larger than " +
+                           std::to_string(kMaxFileBytes >> 20) + " MiB");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CommandFileError(path.string() + ": cannot read the commands file");
   std::ostringstream text;

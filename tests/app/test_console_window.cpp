@@ -21,7 +21,10 @@ using hollowfen::testing_support::CountInInventory;
 using hollowfen::testing_support::RunExe;
 using nlohmann::json;
 
-constexpr const char* kXvfb = "xvfb-run -a -s \"-screen 0 1280x720x24\" ";
+// The display's own libraries (D-Bus, the GL driver) keep some memory until
+// exit, which a sanitizer build would report as the game's; headless runs keep
+// leak checks.
+constexpr const char* kXvfb = "env ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x720x24\" ";
 
 std::string Read(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -86,6 +89,8 @@ TEST_F(ConsoleWindowTest, ARecordedWindowRunReplaysHeadlessToTheSameState) {
     {"t": 0.6, "key": "`", "down": true}, {"t": 0.62, "key": "`", "down": false},
     {"t": 0.7, "text": "give berry 2"},
     {"t": 0.8, "key": "Return", "down": true}, {"t": 0.82, "key": "Return", "down": false},
+    {"t": 0.85, "text": "gvie wood"},
+    {"t": 0.85, "key": "Return", "down": true}, {"t": 0.87, "key": "Return", "down": false},
     {"t": 0.9, "key": "W", "down": false},
     {"t": 0.9, "text": "spawn stone 2 2 3"},
     {"t": 0.9, "key": "Return", "down": true}, {"t": 0.92, "key": "Return", "down": false},
