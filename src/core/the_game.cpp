@@ -7,7 +7,9 @@
 #include "save/player_data.h"
 #include "player/player_character.h"
 #include "player/the_camera.h"
+#include "world/construction.h"
 #include "world/item.h"
+#include "world/plant.h"
 
 namespace hollowfen {
 
@@ -48,12 +50,13 @@ void TheGame::EnsureManager(const char* type_name, const Template* tmpl) {
 void TheGame::Start() {
   PlayerData* record = PlayerData::Get();
   if (!record) return;
-  // Arrival through exits, and re-creating constructions, plants and creatures,
-  // come with their subsystems.
+  // Arrival through exits, and re-creating creatures, come with their subsystems.
   PlacePlayer(*record);
   record->current_scene = scene().name();
   GameObject* spawns = scene().CreateObject("SaveFileSpawns");
   SpawnDroppedItems(*record, spawns);
+  SpawnConstructions(*record, spawns);
+  SpawnPlants(*record, spawns);
 }
 
 // A game saved in this scene puts the player back where it was saved.
@@ -73,6 +76,22 @@ void TheGame::SpawnDroppedItems(PlayerData& record, GameObject* parent) {
     const auto* dropped = record.dropped_items->find(uid);
     if (!dropped || !*dropped || (*dropped)->scene != scene().name() || Item::GetByUID(uid)) continue;
     Item::Spawn(uid, parent);
+  }
+}
+
+void TheGame::SpawnConstructions(PlayerData& record, GameObject* parent) {
+  for (const std::string& uid : record.built_constructions->keys()) {
+    const auto* built = record.built_constructions->find(uid);
+    if (!built || !*built || (*built)->scene != scene().name() || Construction::GetByUID(uid)) continue;
+    Construction::Spawn(uid, parent);
+  }
+}
+
+void TheGame::SpawnPlants(PlayerData& record, GameObject* parent) {
+  for (const std::string& uid : record.sowed_plants->keys()) {
+    const auto* sowed = record.sowed_plants->find(uid);
+    if (!sowed || !*sowed || (*sowed)->scene != scene().name() || Plant::GetByUID(uid)) continue;
+    Plant::Spawn(uid, parent);
   }
 }
 
