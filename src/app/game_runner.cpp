@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/scene_manager.h"
 #include "save/player_data.h"
 #include "worldgen/world_dump.h"
@@ -41,6 +42,10 @@ long FrameCount(const Options& o) {
 
 RunStart StartRun(const Options& o) {
   RunStart run;
+  // New worlds and new record ids must differ from run to run; tests, bots and
+  // replays ask for a fixed seed instead.
+  if (o.seed) Random::InitState(*o.seed);
+  else Random::SeedFromEntropy();
   if (!o.data_dir.empty()) Files::SetDataFolder(o.data_dir);
   Log::SetFile(Files::DataFolder() / "hollowfen.log");
 

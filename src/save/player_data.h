@@ -97,6 +97,11 @@ class PlayerData {
   bool IsObjectRemoved(const std::string& uid) const;
 
   // ---- World records ----
+  // Whether `uid` already keys anything of this record: a world record, a box,
+  // a removed object or a stored value under it (with or without its suffix).
+  bool UsesUID(const std::string& uid) const;
+  // A new id of 11 to 16 characters that this record does not use yet.
+  std::string NewRecordUID() const;
   std::shared_ptr<DroppedItemData> AddDroppedItem(const std::string& item_id, const std::string& scene,
                                                   const glm::vec3& pos, int32_t quantity, float durability);
   std::shared_ptr<BuiltConstructionData> AddConstruction(const std::string& construct_id, const std::string& scene,
