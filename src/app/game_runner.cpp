@@ -47,6 +47,12 @@ RunStart StartRun(const Options& o) {
   if (o.seed) Random::InitState(*o.seed);
   else Random::SeedFromEntropy();
   if (!o.data_dir.empty()) Files::SetDataFolder(o.data_dir);
+  // A second game on the same folder would overwrite the first one's saves.
+  if (std::string error; !Files::LockDataFolder(&error)) {
+    std::fprintf(stderr, "hollowfen: %s\n", error.c_str());
+    run.exit_code = 1;
+    return run;
+  }
   Log::SetFile(Files::DataFolder() / "hollowfen.log");
 
   try {

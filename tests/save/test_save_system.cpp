@@ -90,7 +90,7 @@ TEST_F(SaveSystemTest, LoadAfterSaveRestoresTheSavedWorld) {
   EXPECT_EQ(SaveSystem::GetLastSave(), "player");
   EXPECT_EQ(p->last_save.kind, 2);
   ASSERT_TRUE(fs::exists(SaveFile("player")));
-  EXPECT_FALSE(fs::exists(SaveFile("player").string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(Files::TempPathOf(SaveFile("player"))));
 
   p->xp = 99;
   p->current_pos = {9, 9, 9};
@@ -105,15 +105,21 @@ TEST_F(SaveSystemTest, LoadAfterSaveRestoresTheSavedWorld) {
   EXPECT_NE(back->last_save, DateTime{});
 }
 
-TEST_F(SaveSystemTest, LeftoverOfAnInterruptedSaveIsReplaced) {
-  Put(SaveFile("player").string() + ".tmp", "half a save");
-  fs::create_symlink(folder_ / "elsewhere", SaveFile("slot").string() + ".tmp");
+// Our own leftover goes; the temporary files of other games on the folder
+// (another process's name, or the name every game once shared) are theirs.
+TEST_F(SaveSystemTest, LeftoverOfAnInterruptedSaveIsReplacedOthersAreLeftAlone) {
+  Put(Files::TempPathOf(SaveFile("player")), "half a save");
+  fs::create_symlink(folder_ / "elsewhere", Files::TempPathOf(SaveFile("slot")));
+  const std::vector<fs::path> others = {SaveFile("player").string() + ".tmp",
+                                        SaveFile("player").string() + ".tmp" + std::to_string(::getpid() + 1)};
+  for (const fs::path& other : others) Put(other, "another game's save in progress");
   PlayerData::LoadLast()->Save();
   PlayerData::NewGame("slot")->Save();
-  EXPECT_FALSE(fs::exists(SaveFile("player").string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(Files::TempPathOf(SaveFile("player"))));
   EXPECT_FALSE(fs::exists(folder_ / "elsewhere"));  // the link was not followed
   EXPECT_TRUE(fs::exists(SaveFile("player")));
   EXPECT_TRUE(fs::exists(SaveFile("slot")));
+  for (const fs::path& other : others) EXPECT_EQ(Contents(other), "another game's save in progress") << other;
 }
 
 TEST_F(SaveSystemTest, LoadWithoutAnyFileKeepsTheRecordInMemory) {
@@ -226,7 +232,7 @@ TEST_P(SaveFailureTest, FailedWriteKeepsTheOldFileAndTheRecord) {
   if (GetParam().needs_permissions) {
     fs::permissions(folder_ / "data", fs::perms::owner_read | fs::perms::owner_exec);
   } else {
-    fs::create_directory(SaveFile("player").string() + ".tmp");  // nothing can be written there
+    fs::create_directory(Files::TempPathOf(SaveFile("player")));  // nothing can be written there
   }
   p->xp = 2;
   LogCapture log;
@@ -237,7 +243,7 @@ TEST_P(SaveFailureTest, FailedWriteKeepsTheOldFileAndTheRecord) {
   ASSERT_FALSE(log.lines().empty());
   EXPECT_EQ(log.lines()[0].rfind("Error Saving Data ", 0), 0u) << log.lines()[0];
   EXPECT_EQ(Contents(SaveFile("player")), saved);
-  EXPECT_FALSE(fs::is_regular_file(SaveFile("player").string() + ".tmp"));
+  EXPECT_FALSE(fs::is_regular_file(Files::TempPathOf(SaveFile("player"))));
   EXPECT_EQ(PlayerData::Get(), p);
   EXPECT_EQ(p->xp, 2);
   EXPECT_FALSE(SaveSystem::IsSaving());
