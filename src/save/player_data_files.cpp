@@ -1,6 +1,7 @@
 // The record operations on save files, on top of SaveSystem.
 #include <utility>
 
+#include "platform/log.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
 
@@ -24,7 +25,12 @@ PlayerData* PlayerData::Load(const std::string& name) {
 }
 
 PlayerData* PlayerData::LoadLast() {
-  const std::string last = SaveSystem::GetLastSave();
+  std::string last = SaveSystem::GetLastSave();
+  if (!last.empty() && !SaveSystem::IsPlainName(last)) {
+    // Every save would fail under that name, for good.
+    Log::Warning("Setting \"last_save\" is not a plain save name; the game uses \"player\"");
+    last.clear();
+  }
   return Load(last.empty() ? "player" : last);
 }
 

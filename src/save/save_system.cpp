@@ -31,15 +31,6 @@ constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{256} << 20;
 // while Save runs.
 PlayerData* pinned = nullptr;
 
-bool PlainName(const std::string& name) {
-  if (name.empty() || name.size() > SaveSystem::kMaxNameLength) return false;
-  for (unsigned char c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!plain) return false;
-  }
-  return true;
-}
-
 std::string Quoted(const std::string& name) {
   std::string out = "\"";
   for (unsigned char c : name.substr(0, 80)) out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
@@ -99,8 +90,17 @@ void SaveSystem::Reset() {
 
 // ---- files
 
+bool SaveSystem::IsPlainName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  for (unsigned char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
 std::optional<fs::path> SaveSystem::FileOf(const std::string& filename, std::string* reason) {
-  if (!PlainName(filename)) {
+  if (!IsPlainName(filename)) {
     if (reason != nullptr) *reason = "save name is not a plain name: " + Quoted(filename);
     return std::nullopt;
   }
@@ -155,7 +155,9 @@ void SaveSystem::LoadData(const std::string& filename) {
     } else if (Files::Exists(*path)) {
       // A bad file stays on disk untouched; the cached record stays too.
       try {
-        SetSaved(ReadFile(*path));
+        std::unique_ptr<PlayerData> record = ReadFile(*path);
+        record->DropImpossibleValues(filename);
+        SetSaved(std::move(record));
       } catch (const std::exception& e) {
         Log::Error(std::string("Error Loading Data ") + e.what());
       }

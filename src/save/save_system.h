@@ -38,6 +38,8 @@ class SaveSystem {
   static void LoadData(const std::string& filename);
   static void SaveData(const std::string& filename);
 
+  // Letters, digits, '_' and '-', 1 to kMaxNameLength of them.
+  static bool IsPlainName(const std::string& name);
   // The file of a record name, or none (and why) when the name is not a plain name.
   static std::optional<std::filesystem::path> FileOf(const std::string& filename, std::string* reason = nullptr);
 
