@@ -70,9 +70,9 @@ class PlayerData {
   void FixData();
   bool IsWorldGenerated() const { return world_seed != 0; }
   // Puts back, with one log line each, the values of a read file that no game
-  // makes: a name that is not plain (it becomes `loaded_as`), a position or
-  // clock that is not finite, a day below 1, a non-finite attribute (it starts
-  // full again), negative stacks (dropped). Maps that are none stay none.
+  // makes: a position or clock that is not finite, a day below 1, a non-finite
+  // attribute (it starts full again), negative stacks (dropped). `loaded_as`
+  // names the save in the lines. Maps that are none stay none.
   void DropImpossibleValues(const std::string& loaded_as);
 
   // ---- Attributes ----

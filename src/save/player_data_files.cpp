@@ -21,7 +21,15 @@ PlayerData* PlayerData::Load(const std::string& name) {
     player_data = std::make_unique<PlayerData>(filename);
   }
   player_data->FixData();
-  return player_data.get();
+  PlayerData* record = Get();  // FixData may have replaced it
+  if (!SaveSystem::IsPlainName(record->filename)) {
+    // Saving under such a name would fail every time, for good.
+    const std::string fallback = SaveSystem::IsPlainName(name) ? name : "player";
+    Log::Warning("Save \"" + fallback + "\": field \"filename\" is not a plain name; it becomes \"" + fallback +
+                 "\"");
+    record->filename = fallback;
+  }
+  return record;
 }
 
 PlayerData* PlayerData::LoadLast() {

@@ -8,7 +8,6 @@
 
 #include "platform/log.h"
 #include "save/player_data.h"
-#include "save/save_system.h"
 
 namespace hollowfen {
 
@@ -55,11 +54,6 @@ void DropRecordsNowhere(Map* records, const std::string& field, Repair& repair) 
 
 void PlayerData::DropImpossibleValues(const std::string& loaded_as) {
   Repair repair(loaded_as);
-  if (!SaveSystem::IsPlainName(filename)) {
-    // Saving under such a name would fail every time; the file's own name works.
-    repair.Note("filename", "is not a plain name; it becomes \"" + loaded_as + "\"");
-    filename = loaded_as;
-  }
   if (!Finite(current_pos)) {
     repair.Note("current_pos", "is not a finite position; the player starts where the scene puts it");
     current_pos = Vector3Data();

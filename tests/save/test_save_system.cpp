@@ -278,9 +278,9 @@ TEST_F(SaveSystemTest, UnsafeNamesTouchNoFile) {
 
     PlayerData::Unload();
     LogCapture load_log;
-    PlayerData* p = PlayerData::LoadLast();  // the setting names it now
-    EXPECT_TRUE(load_log.Contains("Error Loading Data ")) << testing::PrintToString(load_log.lines());
-    EXPECT_EQ(p->filename, name);
+    PlayerData* p = PlayerData::LoadLast();  // the setting names it now: the default name is used
+    EXPECT_TRUE(load_log.Contains("\"last_save\"")) << testing::PrintToString(load_log.lines());
+    EXPECT_EQ(p->filename, "player");
 
     LogCapture delete_log;
     p->Delete();
