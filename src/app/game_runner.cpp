@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/the_game.h"
+#include "data/craft_data.h"
 #include "platform/asset_database.h"
 #include "platform/content_error.h"
 #include "platform/files.h"
@@ -57,6 +58,7 @@ RunStart StartRun(const Options& o) {
 
   try {
     AssetDatabase::Load(ContentRoot(o));
+    ItemData::CheckUniqueIds();
   } catch (const ContentError& e) {
     std::fprintf(stderr, "hollowfen: %s\n", e.what());
     run.exit_code = 1;
