@@ -279,8 +279,16 @@ FieldValue DecodeValue(const FieldDef& f, const Json& v, const Ctx& ctx, const s
     case FieldKind::Int: return int_in(v, field);
     case FieldKind::Float: return float_in(v, field);
     case FieldKind::String: return ReadString(v, ctx, field);
-    case FieldKind::Vec2: return ReadVec2(v, ctx, field);
-    case FieldKind::Vec3: return ReadVec3(v, ctx, field);
+    case FieldKind::Vec2: {
+      const glm::vec2 out = ReadVec2(v, ctx, field);
+      for (int i = 0; i < 2; ++i) InFieldRange(f, out[i], v, ctx, field);
+      return out;
+    }
+    case FieldKind::Vec3: {
+      const glm::vec3 out = ReadVec3(v, ctx, field);
+      for (int i = 0; i < 3; ++i) InFieldRange(f, out[i], v, ctx, field);
+      return out;
+    }
     case FieldKind::Quat: return ReadQuat(v, ctx, field);
     case FieldKind::Color: return ReadColor(v, ctx, field);
     case FieldKind::Enum: return ReadEnum(f.enum_info, v, ctx, field);

@@ -60,7 +60,8 @@ struct FieldDef {
   FieldKind kind;
   const EnumInfo* enum_info = nullptr;   // Enum, EnumArray
   const TypeInfo* target = nullptr;      // AssetRef*: asset type; ObjectRef*: component type or null for GameObject; Struct*: record type
-  // Int and Float fields and their arrays: the values content may give. Every
+  // Int, Float, Vec2 and Vec3 fields (each part) and the arrays of numbers: the
+  // values content may give. Every
   // size that allocates or loops has bounds, so one typo cannot exhaust memory.
   double min = -std::numeric_limits<double>::infinity();
   double max = std::numeric_limits<double>::infinity();

@@ -110,6 +110,14 @@ TEST_F(ContentLimitsTest, BadContentStopsTheGameWithOneLineNamingFileAndField) {
       {"two billion mesh segments",
        [](const fs::path& c) { Edit(c / "Templates/Tree.json", "\"segments\": 7", "\"segments\": 2000000000"); },
        "Templates/Tree.json", "\"segments\"", "Meadow"},
+      {"a canvas a thousandth of a pixel wide",
+       [](const fs::path& c) {
+         Edit(c / "Templates/HUD.json", "\"reference_resolution\": [1280, 720]", "\"reference_resolution\": [0.001, 720]");
+       },
+       "Templates/HUD.json", "\"reference_resolution\"", "Meadow"},
+      {"a font of a hundred thousand points",
+       [](const fs::path& c) { Edit(c / "Templates/HUD.json", "\"font_size\": 14", "\"font_size\": 100000"); },
+       "Templates/HUD.json", "\"font_size\"", "Meadow"},
       {"two items with one id",
        [](const fs::path& c) { fs::copy_file(c / "Items/wood.json", c / "Items/wood_copy.json"); },
        "Items/wood_copy.json", "\"id\"", "Meadow"},
