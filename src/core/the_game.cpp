@@ -1,5 +1,7 @@
 #include "core/the_game.h"
 
+#include <limits>
+
 #include "data/game_data.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -164,7 +166,8 @@ void TheGame::Update() {
 void TheGame::AdvanceClock(PlayerData& record, float dt) const {
   record.day_time += GetGameTimeSpeed() / 3600.0f * dt;
   if (record.day_time >= 24.0f) {
-    record.day += 1;
+    // The counter stops at its last day rather than overflow.
+    if (record.day < std::numeric_limits<int32_t>::max()) record.day += 1;
     record.day_time = 0.0f;
   }
 }
