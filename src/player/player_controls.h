@@ -21,6 +21,10 @@ struct ControlsLinks {
   // Unset: false.
   std::function<bool()> is_blocking_panel_opened;
 
+  // A screen point in the HUD's own units (ScreenPointToCanvasPos of TheUI).
+  // Unset: none, and the joystick places itself through the canvas layout.
+  std::function<glm::vec2(const glm::vec2& screen_px)> screen_point_to_canvas_pos;
+
   static ControlsLinks& Get();
 
   static void CancelCraftSubSelection();
