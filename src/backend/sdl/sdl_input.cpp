@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "backend/sdl/sdl_window.h"
+#include "platform/application.h"
 #include "platform/input/input.h"
 
 namespace hollowfen {
@@ -38,6 +39,9 @@ bool SdlInput::Pump() {
 void SdlInput::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
+    // Phones may end an app in the background without another event.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING: Application::SetInBackground(); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) WindowChanged();
       break;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game_runner.h"
+#include "app/leave_game.h"
 #include "backend/sdl/gl_renderer.h"
 #include "backend/sdl/gl_ui_renderer.h"
 #include "backend/sdl/png_writer.h"
@@ -14,6 +15,7 @@
 #include "backend/sdl/sdl_mixer_audio.h"
 #include "backend/sdl/sdl_window.h"
 #include "core/the_game.h"
+#include "platform/application.h"
 #include "platform/asset_database.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/input/input.h"
@@ -91,13 +93,15 @@ class WindowGame {
 
   int Run() {
     if (const int code = Open(); code != 0) return code;
-    RunStart run = StartRun(o_);
+    RunStart run = StartRun(WithStartScreen(o_));
+    ApplyStoredWindowSettings();
     if (!audio_) Log::Warning("No sound: " + audio_error_);
     if (run.exit_code != 0) return run.exit_code;
     script_ = std::move(run.script);
     ui_ = std::make_unique<GlUiRenderer>(renderer_->meshes(), window_->gles(), AssetDatabase::Root());
     if (!ui_->ready()) Log::Warning("No canvas: " + ui_->error());
     Loop();
+    if (left_) SaveBeforeLeaving();
     if (o_.bench_frames) PrintBench(bench_, Seconds(Clock::now() - bench_.start), *window_, renderer_->stats());
     FinishRun(o_, frame_, t_);
     return exit_code_;
@@ -157,7 +161,10 @@ class WindowGame {
   bool Step(float dt) {
     t_ += dt;
     Input::BeginFrame();
-    if (!input_->Pump()) return false;
+    left_ = !input_->Pump() || Application::IsQuitRequested();
+    if (left_) return false;
+    if (Application::TakeWentToBackground()) SaveBeforeLeaving();
+    if (const int full = Application::TakeFullscreenRequest(); full >= 0) window_->SetFullscreen(full == 1);
     if (script_) script_->Feed(t_);
     SceneManager::Frame(dt);
     input_->ApplyCursor();
@@ -190,6 +197,7 @@ class WindowGame {
   long frame_ = 0;
   double t_ = 0;
   int exit_code_ = 0;
+  bool left_ = false;  // the player closed the window or quit from a menu
 };
 
 }  // namespace
