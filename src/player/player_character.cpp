@@ -8,6 +8,8 @@
 #include "platform/mathf.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "player/equip_attach.h"
+#include "player/player_character_equip.h"
 #include "player/player_controls.h"
 #include "player/player_controls_mouse.h"
 #include "ui/hud_links.h"
@@ -38,6 +40,8 @@ void PlayerCharacter::Awake() {
   facing = transform().forward();
   prev_pos = transform().position();
   jump_vect = glm::vec3(0.0f, -1.0f, 0.0f) * fall_speed;
+  character_equip = GetComponent<PlayerCharacterEquip>();
+  for (EquipAttach* point : gameObject().GetComponentsInChildren<EquipAttach>(true)) equip_attachments.emplace_back(point);
   FillLinks();
 }
 
