@@ -60,10 +60,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else if (flag == "--no-vsync") o.vsync = false;
       else o.gles = true;
     } else if (flag == "--scene" || flag == "--data-dir" || flag == "--input" || flag == "--content" ||
-               flag == "--screenshot" || flag == "--dump-world") {
+               flag == "--screenshot" || flag == "--dump-world" || flag == "--show") {
       if (!in.value(flag, v, r.error)) return r;
       if (v.empty()) return fail(flag + " needs a non-empty value");
       if (flag == "--scene") o.scene = v;
+      else if (flag == "--show") {
+        if (v != "pause" && v != "game-over") return fail("--show: expected pause or game-over, got \"" + v + "\"");
+        o.show = v;
+      }
       else if (flag == "--dump-world") o.dump_world = v;
       else if (flag == "--data-dir") o.data_dir = v;
       else if (flag == "--input") o.input_file = v;
@@ -122,7 +126,8 @@ std::string HelpText() {
 
 Plays the default content in a window. Flags:
   --headless            run without a window (same rules, fixed time step)
-  --scene NAME          scene to start in (default: the default scene)
+  --scene NAME          scene to start in (default: the start screen in a
+                        window, the first map headless)
   --seconds S           run for S seconds of game frames, then exit
   --frames N            run N frames, then exit
   --dt D                seconds per frame (default 0.0166667; the window
@@ -136,6 +141,8 @@ Plays the default content in a window. Flags:
   --day-time H          start at this time of day (hours, 0 to 24)
   --world-seed N        generate the island from seed N (as if the loaded
                         game had it; 0: draw a new one)
+  --show MENU           half a second in, open a menu as the player would:
+                        pause (Esc) or game-over (the player dies)
   --dump-world FILE     headless: write the generated world as JSON after the
                         first frame, then exit
 Window only:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/show_screen.h"
 #include "core/the_game.h"
 #include "platform/asset_database.h"
 #include "platform/content_error.h"
@@ -110,6 +111,7 @@ int RunHeadless(const Options& o) {
     t += dt;
     Input::BeginFrame();
     if (run.script) run.script->Feed(t);
+    ShowScreenStep(o, t);
     SceneManager::Frame(dt);
   }
   FinishRun(o, frames, t);

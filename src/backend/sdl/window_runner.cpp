@@ -8,6 +8,7 @@
 
 #include "app/game_runner.h"
 #include "app/leave_game.h"
+#include "app/show_screen.h"
 #include "backend/sdl/gl_renderer.h"
 #include "backend/sdl/gl_ui_renderer.h"
 #include "backend/sdl/png_writer.h"
@@ -166,6 +167,7 @@ class WindowGame {
     if (Application::TakeWentToBackground()) SaveBeforeLeaving();
     if (const int full = Application::TakeFullscreenRequest(); full >= 0) window_->SetFullscreen(full == 1);
     if (script_) script_->Feed(t_);
+    ShowScreenStep(o_, t_);
     SceneManager::Frame(dt);
     input_->ApplyCursor();
     return true;
