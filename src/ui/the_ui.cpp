@@ -25,6 +25,7 @@
 #include "ui/equip_bar.h"
 #include "ui/hud_links.h"
 #include "ui/inventory_bar.h"
+#include "ui/item_fx.h"
 #include "ui/read_panel.h"
 #include "ui/storage_bar.h"
 #include "ui/ui_panel.h"
@@ -82,6 +83,7 @@ void TheUI::FillLinks() {
   WorldLinks& world = WorldLinks::Get();
   world.cancel_selection = hud.cancel_selection;
   world.selected_item_slot = hud.selected_item_slot;
+  world.take_fx = [](const ItemData* item, const glm::vec3& from, int slot) { ItemTakeFX::DoTakeFX(from, item, slot); };
   ControlsLinks::Get().is_blocking_panel_opened = [] { return _instance && _instance->IsBlockingPanelOpened(); };
   ControlsLinks::Get().screen_point_to_canvas_pos = [](const glm::vec2& pos) {
     return _instance ? _instance->ScreenPointToCanvasPos(pos) : pos;
@@ -98,6 +100,7 @@ void TheUI::ClearLinks() {
   hud.animate_trigger = nullptr;
   WorldLinks::Get().cancel_selection = nullptr;
   WorldLinks::Get().selected_item_slot = nullptr;
+  WorldLinks::Get().take_fx = nullptr;
   ControlsLinks::Get().is_blocking_panel_opened = nullptr;
   ControlsLinks::Get().screen_point_to_canvas_pos = nullptr;
   TheGame::Links().show_game_over = nullptr;

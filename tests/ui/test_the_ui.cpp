@@ -185,6 +185,19 @@ TEST_F(TheUITest, OneItemSelectionAcrossTheBars) {
   EXPECT_FALSE(equip->HasSlotSelected());
 }
 
+TEST_F(TheUITest, ASlotThatGainsItemsPopsAndSettles) {
+  ItemSlot* slot = InventoryBar::Get()->GetSlot(0);
+  PlayerData::Get()->AddItemAt("wood", 0, 1, 0);
+  float biggest = 0;
+  for (int i = 0; i < 15; ++i) {
+    Frames(1);
+    biggest = std::max(biggest, slot->transform().localScale().x);
+  }
+  EXPECT_GT(biggest, 1.1f);
+  Seconds(0.5f);
+  EXPECT_FLOAT_EQ(slot->transform().localScale().x, 1.0f);
+}
+
 // A HUD without its panels: the features are off, one line each names the
 // template and the field, and play goes on.
 TEST_F(TheUITest, MissingPanelsAreNamedAndNothingBreaks) {
