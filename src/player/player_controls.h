@@ -43,9 +43,14 @@ class PlayerControls : public Component {
   std::string jump_key = "Left Ctrl";
   std::string cam_rotate_left = "Q";
   std::string cam_rotate_right = "E";
+  // The gamepad's: buttons as Input names them, and the stick that turns the camera.
+  std::string pad_action = "Pad a";
+  std::string pad_attack = "Pad x";
+  std::string pad_jump = "Pad y";
+  std::string pad_turn_axis = "Pad RightX";
 
   // ---- State of this frame ----
-  glm::vec3 move{0.0f};  // length 0 or 1
+  glm::vec3 move{0.0f};  // length 0 to 1 (keys give 1, a stick as far as it is pushed)
   float rotate_cam = 0;  // -1, 0 or 1
   bool press_action = false;
   bool press_attack = false;

@@ -9,6 +9,7 @@
 #include "platform/canvas/ui_button.h"
 #include "platform/canvas/ui_text.h"
 #include "platform/game_object.h"
+#include "platform/input/input.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
 #include "save/player_data.h"
@@ -49,6 +50,12 @@ std::string Describe(const PlayerData& r) {
 void StartMenu::Awake() {
   _instance = this;
   ShowMain();
+}
+
+// The gamepad works the menu: up and down, "a" picks, "b" goes back.
+void StartMenu::Update() {
+  pad_focus_.Step(&gameObject());
+  if (Input::GetKeyDown("Pad b") || Input::GetKeyDown("Escape") || Input::GetKeyDown("AC Back")) ShowMain();
 }
 
 void StartMenu::OnDestroy() {

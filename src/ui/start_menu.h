@@ -14,6 +14,7 @@
 #include "platform/canvas/pointer_events.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "ui/pad_menu_focus.h"
 
 namespace hollowfen {
 
@@ -51,6 +52,7 @@ class StartMenu : public Component, public IUICommandHandler {
   static StartMenu* Get() { return _instance; }
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
   bool OnUICommand(const std::string& command) override;
 
@@ -79,6 +81,7 @@ class StartMenu : public Component, public IUICommandHandler {
   void RefreshContinue();
 
   std::vector<std::string> listed_;
+  PadMenuFocus pad_focus_;
   static inline StartMenu* _instance = nullptr;
 };
 

@@ -26,6 +26,7 @@
 #include "ui/hud_links.h"
 #include "ui/inventory_bar.h"
 #include "ui/item_fx.h"
+#include "ui/item_slot.h"
 #include "ui/read_panel.h"
 #include "ui/storage_bar.h"
 #include "ui/ui_panel.h"
@@ -120,9 +121,36 @@ void TheUI::Update() {
   const PlayerCharacter* player = PlayerCharacter::Get();
   ShowObject(build_mode_text.get(), player && player->IsBuildMode());
   if (tps_cursor) tps_cursor->SetEnabled(Input::cursorLockState() == CursorLockMode::Locked);
-  // Esc, and the phone's back gesture, open and close the pause menu.
-  const bool back = Input::GetKeyDown("Escape") || Input::GetKeyDown("AC Back");
+  // Esc, the phone's back gesture and the pad's Start open and close the pause menu.
+  const bool back = Input::GetKeyDown("Escape") || Input::GetKeyDown("AC Back") || Input::GetKeyDown("Pad start");
   if (back && !IsGameOver()) OnClickPause();
+  ReadPad();
+}
+
+// The pad drives the open menu; in play its shoulders pick inventory slots.
+void TheUI::ReadPad() {
+  GameObject* menu = nullptr;
+  if (IsGameOver()) menu = &game_over_panel->gameObject();
+  else if (pause_panel && pause_panel->IsVisible()) menu = &pause_panel->gameObject();
+  pad_focus_.Step(menu);
+  if (menu) {
+    if (Input::GetKeyDown("Pad b") && !IsGameOver()) OnClickPause();
+    return;
+  }
+  if (IsBlockingPanelOpened()) return;
+  if (Input::GetKeyDown("Pad leftshoulder")) PickSlotWithShoulder(-1);
+  if (Input::GetKeyDown("Pad rightshoulder")) PickSlotWithShoulder(1);
+}
+
+// As a digit key picks its slot, without acting on a slot picked before.
+void TheUI::PickSlotWithShoulder(int step) {
+  InventoryBar* bar = InventoryBar::Get();
+  if (!bar || bar->slots.empty()) return;
+  const int n = static_cast<int>(bar->slots.size());
+  const int from = bar->GetSelectedSlotIndex();
+  const int next = from < 0 ? (step > 0 ? 0 : n - 1) : ((from + step) % n + n) % n;
+  CancelSelection();
+  if (ItemSlot* slot = bar->GetSlot(next)) bar->OnClickSlot(next, slot->GetCraftable());
 }
 
 void TheUI::RefreshSpeaker() {

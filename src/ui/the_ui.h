@@ -15,6 +15,7 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "ui/pad_menu_focus.h"
 
 namespace hollowfen {
 
@@ -85,11 +86,14 @@ class TheUI : public Component, public IUICommandHandler {
   void ClearLinks();
   void ReportMissingPanels() const;
   void RefreshSpeaker();
+  void ReadPad();
+  void PickSlotWithShoulder(int step);
   Routine DamageFXRoutine();
   Routine LoadRoutine();
   Routine NewGameRoutine();
   Routine PopRoutine(Ref<GameObject> object);
 
+  PadMenuFocus pad_focus_;
   static inline TheUI* _instance = nullptr;
 };
 

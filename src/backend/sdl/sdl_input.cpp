@@ -71,7 +71,7 @@ void SdlInput::Handle(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: Finger(e); break;
-    default: break;
+    default: gamepad_.Handle(e); break;
   }
 }
 

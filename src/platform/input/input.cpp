@@ -39,6 +39,7 @@ struct State {
   int height = kDefaultHeight;
   CursorLockMode lock = CursorLockMode::None;
   bool cursor_visible = true;
+  std::unordered_map<std::string, float> axes;  // gamepad sticks and triggers
 };
 
 State& S() {
@@ -161,7 +162,8 @@ float Input::GetAxis(std::string_view name) {
   const glm::vec2 d = S().pointer_delta * axis_sensitivity;
   if (name == "Mouse X") return d.x;
   if (name == "Mouse Y") return -d.y;  // screen y grows downward
-  return 0.0f;
+  const auto it = S().axes.find(std::string(name));
+  return it == S().axes.end() ? 0.0f : it->second;
 }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
@@ -208,6 +210,10 @@ void Input::PointerMove(float x, float y) {
   auto& s = S();
   s.pointer_delta += glm::vec2(x, y) - s.pointer;
   s.pointer = {x, y};
+}
+
+void Input::SetAxis(std::string_view name, float value) {
+  if (!name.empty()) S().axes[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
 }
 
 void Input::PointerDelta(float dx, float dy) { S().pointer_delta += glm::vec2(dx, dy); }
