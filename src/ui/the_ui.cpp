@@ -115,6 +115,7 @@ void TheUI::ReportMissingPanels() const {
 }
 
 void TheUI::Update() {
+  phone_layout_.Update();
   const TheGame* game = TheGame::Get();
   if (pause_panel) pause_panel->SetVisible(game && game->IsPausedByPlayer());
   RefreshSpeaker();

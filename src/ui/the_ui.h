@@ -15,6 +15,7 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "ui/hud_phone_layout.h"
 #include "ui/pad_menu_focus.h"
 
 namespace hollowfen {
@@ -94,6 +95,7 @@ class TheUI : public Component, public IUICommandHandler {
   Routine PopRoutine(Ref<GameObject> object);
 
   PadMenuFocus pad_focus_;
+  HudPhoneLayout phone_layout_;
   static inline TheUI* _instance = nullptr;
 };
 

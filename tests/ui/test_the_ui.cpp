@@ -10,8 +10,10 @@
 #include "ui/action_selector.h"
 #include "ui/equip_bar.h"
 #include "ui/inventory_bar.h"
+#include "ui/item_slot.h"
 #include "ui/item_selection.h"
 #include "platform/canvas/ui_image.h"
+#include "platform/canvas/ui_rect.h"
 #include "platform/canvas/ui_text.h"
 #include "ui/the_ui.h"
 #include "ui/ui_panel.h"
@@ -196,6 +198,36 @@ TEST_F(TheUITest, ASlotThatGainsItemsPopsAndSettles) {
   EXPECT_GT(biggest, 1.1f);
   Seconds(0.5f);
   EXPECT_FLOAT_EQ(slot->transform().localScale().x, 1.0f);
+}
+
+// Upright phone: every slot a finger wide, on the screen, the bars apart;
+// turned back, the authored layout.
+TEST_F(TheUITest, BarsFitAnUprightPhoneAndComeBackTurnedAgain) {
+  const glm::vec2 authored = InventoryBar::Get()->GetSlot(0)->GetRect()->anchored_position;
+  const struct { int w, h; } sizes[] = {{720, 1280}, {1080, 2400}};
+  for (const auto& size : sizes) {
+    Input::SetScreenSize(size.w, size.h);
+    Frames(2);
+    std::vector<ScreenRect> rects;
+    for (ItemBar* bar : {static_cast<ItemBar*>(InventoryBar::Get()), static_cast<ItemBar*>(EquipBar::Get())})
+      for (const auto& slot : bar->slots) rects.push_back(slot->GetRect()->GetScreenRect());
+    for (size_t i = 0; i < rects.size(); ++i) {
+      const ScreenRect& r = rects[i];
+      EXPECT_GE(std::min(r.size.x, r.size.y), 48.0f) << "slot " << i << " at " << size.w << "x" << size.h;
+      EXPECT_TRUE(r.position.x >= 0 && r.position.y >= 0 && r.position.x + r.size.x <= size.w &&
+                  r.position.y + r.size.y <= size.h)
+          << "slot " << i << " at " << size.w << "x" << size.h;
+      for (size_t j = 0; j < i; ++j) {
+        const ScreenRect& o = rects[j];
+        const bool apart = r.position.x >= o.position.x + o.size.x || o.position.x >= r.position.x + r.size.x ||
+                           r.position.y >= o.position.y + o.size.y || o.position.y >= r.position.y + r.size.y;
+        EXPECT_TRUE(apart) << "slots " << j << " and " << i << " overlap";
+      }
+    }
+  }
+  Input::SetScreenSize(1280, 720);
+  Frames(2);
+  EXPECT_EQ(InventoryBar::Get()->GetSlot(0)->GetRect()->anchored_position, authored);
 }
 
 // A HUD without its panels: the features are off, one line each names the
