@@ -4,7 +4,9 @@
 
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "player/joystick_mobile.h"
 #include "player/player_controls.h"
+#include "player/player_controls_mouse.h"
 #include "save/player_data.h"
 #include "ui/meadow_scene.h"
 #include "ui/action_selector.h"
@@ -228,6 +230,28 @@ TEST_F(TheUITest, BarsFitAnUprightPhoneAndComeBackTurnedAgain) {
   Input::SetScreenSize(1280, 720);
   Frames(2);
   EXPECT_EQ(InventoryBar::Get()->GetSlot(0)->GetRect()->anchored_position, authored);
+}
+
+// The touch joystick's ring stands where the finger went down.
+TEST_F(TheUITest, JoystickRingStandsUnderTheFinger) {
+  auto* joystick = SceneManager::Current()->FindObjectOfType<JoystickMobile>();
+  ASSERT_NE(joystick, nullptr);
+  const glm::vec2 down(300, 500);
+  Input::BeginFrame();
+  Input::Touch(0, TouchPhase::Began, down);
+  SceneManager::Frame(kDt);
+  for (int i = 1; i <= 5; ++i) {
+    Input::BeginFrame();
+    Input::Touch(0, TouchPhase::Moved, down + glm::vec2(12.0f * i, 0));
+    SceneManager::Frame(kDt);
+  }
+  ASSERT_TRUE(PlayerControlsMouse::Get()->IsJoystickActive());
+  const glm::vec2 centre = joystick->rect->GetScreenRect().center();
+  EXPECT_NEAR(centre.x, down.x, 0.5f);
+  EXPECT_NEAR(centre.y, down.y, 0.5f);
+  Input::BeginFrame();
+  Input::Touch(0, TouchPhase::Ended, down + glm::vec2(60, 0));
+  SceneManager::Frame(kDt);
 }
 
 // A HUD without its panels: the features are off, one line each names the
