@@ -1,5 +1,6 @@
 #include "ui/the_ui.h"
 
+#include <filesystem>
 #include <string>
 
 #include "core/the_audio.h"
@@ -9,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/canvas_group.h"
+#include "platform/canvas/ui_button.h"
 #include "platform/canvas/ui_image.h"
 #include "platform/canvas/ui_rect.h"
 #include "platform/canvas/ui_text.h"
@@ -20,6 +22,7 @@
 #include "player/player_character.h"
 #include "player/player_controls.h"
 #include "save/player_data.h"
+#include "save/save_system.h"
 #include "ui/action_selector.h"
 #include "ui/black_panel.h"
 #include "ui/equip_bar.h"
@@ -119,6 +122,7 @@ void TheUI::Update() {
   const TheGame* game = TheGame::Get();
   if (pause_panel) pause_panel->SetVisible(game && game->IsPausedByPlayer());
   RefreshSpeaker();
+  RefreshLoadButtons();
   const PlayerCharacter* player = PlayerCharacter::Get();
   ShowObject(build_mode_text.get(), player && player->IsBuildMode());
   if (tps_cursor) tps_cursor->SetEnabled(Input::cursorLockState() == CursorLockMode::Locked);
@@ -152,6 +156,17 @@ void TheUI::PickSlotWithShoulder(int step) {
   const int next = from < 0 ? (step > 0 ? 0 : n - 1) : ((from + step) % n + n) % n;
   CancelSelection();
   if (ItemSlot* slot = bar->GetSlot(next)) bar->OnClickSlot(next, slot->GetCraftable());
+}
+
+// Load is greyed on the game-over panel while there is no save to go back to.
+void TheUI::RefreshLoadButtons() {
+  const bool over = IsGameOver();
+  if (over == load_checked_) return;
+  load_checked_ = over;
+  const bool usable = !over || HasSaveFile();
+  if (!game_over_panel) return;
+  for (UIButton* button : game_over_panel->gameObject().GetComponentsInChildren<UIButton>(true))
+    if (button->command == "Load") button->interactable = usable;
 }
 
 void TheUI::RefreshSpeaker() {
@@ -244,7 +259,22 @@ void TheUI::OnClickSave() {
   if (TheGame* game = TheGame::Get()) game->Save();
 }
 
-void TheUI::OnClickLoad() { StartRoutine(LoadRoutine()); }
+bool TheUI::HasSaveFile() {
+  const std::string last = SaveSystem::GetLastSave();
+  const auto file = SaveSystem::FileOf(last.empty() ? "player" : last);
+  return file && std::filesystem::exists(*file);
+}
+
+// Loading the record in memory after a death would load the dead player
+// again: without a save file there is nothing to go back to.
+void TheUI::OnClickLoad() {
+  const PlayerCharacter* player = PlayerCharacter::Get();
+  if (player && player->IsDead() && !HasSaveFile()) {
+    Log::Info("No saved game to load: start a new game");
+    return;
+  }
+  StartRoutine(LoadRoutine());
+}
 
 void TheUI::OnClickNew() { StartRoutine(NewGameRoutine()); }
 

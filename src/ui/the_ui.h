@@ -87,6 +87,8 @@ class TheUI : public Component, public IUICommandHandler {
   void ClearLinks();
   void ReportMissingPanels() const;
   void RefreshSpeaker();
+  void RefreshLoadButtons();
+  static bool HasSaveFile();
   void ReadPad();
   void PickSlotWithShoulder(int step);
   Routine DamageFXRoutine();
@@ -95,6 +97,7 @@ class TheUI : public Component, public IUICommandHandler {
   Routine PopRoutine(Ref<GameObject> object);
 
   PadMenuFocus pad_focus_;
+  bool load_checked_ = false;  // the game-over panel's Load was set for the panel being shown
   HudPhoneLayout phone_layout_;
   static inline TheUI* _instance = nullptr;
 };

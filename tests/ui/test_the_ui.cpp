@@ -14,6 +14,7 @@
 #include "ui/inventory_bar.h"
 #include "ui/item_slot.h"
 #include "ui/item_selection.h"
+#include "platform/canvas/ui_button.h"
 #include "platform/canvas/ui_image.h"
 #include "platform/canvas/ui_rect.h"
 #include "platform/canvas/ui_text.h"
@@ -129,6 +130,19 @@ TEST_F(TheUITest, LoadAfterDeathPutsThePlayerBackWhereItSaved) {
   const glm::vec3 pos = PlayerCharacter::Get()->transform().position();
   EXPECT_NEAR(pos.x, 5, 0.3f);
   EXPECT_NEAR(pos.z, -6, 0.3f);
+}
+
+TEST_F(TheUITest, WithoutASaveTheGameOverPanelOffersOnlyANewGame) {
+  PlayerCharacter::Get()->Kill();
+  Seconds(2.2f);
+  ASSERT_TRUE(TheUI::Get()->IsGameOver());
+  for (UIButton* b : TheUI::Get()->game_over_panel->gameObject().GetComponentsInChildren<UIButton>(true))
+    EXPECT_EQ(b->interactable, b->command != "Load") << b->command;
+  LogCapture log;
+  TheUI::Get()->OnClickLoad();
+  Seconds(1.2f);
+  EXPECT_TRUE(log.Contains("No saved game to load"));
+  EXPECT_TRUE(TheUI::Get()->IsGameOver()) << "the dead record is not loaded again";
 }
 
 TEST_F(TheUITest, NewGameRestartsTheMapWithAFreshRecordAndKeepsTheOldFile) {
