@@ -17,7 +17,7 @@
 
 namespace hollowfen {
 
-HF_REGISTER_COMPONENT(StartMenu, 0, HF_FIELD(first_scene), HF_FIELD(main_panel), HF_FIELD(confirm_panel),
+HF_REGISTER_COMPONENT(StartMenu, 0, HF_FIELD(first_scene), HF_FIELD(title), HF_FIELD(main_panel), HF_FIELD(confirm_panel),
                       HF_FIELD(load_panel), HF_FIELD(settings_panel), HF_FIELD(continue_button), HF_FIELD(message),
                       HF_FIELD(save_buttons), HF_FIELD(save_labels), HF_FIELD(master_text), HF_FIELD(music_text),
                       HF_FIELD(sfx_text), HF_FIELD(controls_text), HF_FIELD(fullscreen_text))
@@ -72,6 +72,8 @@ bool StartMenu::HasSave() const {
 void StartMenu::ShowOnly(GameObject* panel) {
   for (GameObject* p : {main_panel.get(), confirm_panel.get(), load_panel.get(), settings_panel.get()})
     if (p) p->SetActive(p == panel);
+  // The other panels are taller and stand where the title does.
+  if (title) title->SetActive(panel == main_panel.get());
 }
 
 void StartMenu::Say(const std::string& text) { SetText(message.get(), text); }

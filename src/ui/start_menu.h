@@ -28,6 +28,7 @@ class StartMenu : public Component, public IUICommandHandler {
   HF_COMPONENT_TYPE(StartMenu)
 
   std::string first_scene = "Meadow";  // where a new game begins
+  Ref<GameObject> title;  // the big title, shown with the main panel only
   Ref<GameObject> main_panel;
   Ref<GameObject> confirm_panel;
   Ref<GameObject> load_panel;
