@@ -23,7 +23,7 @@ struct Options {
   std::optional<double> day_time;  // forced time of day at start, hours
   std::string dump_world;          // headless: write the generated world here, then exit
   std::optional<int> world_seed;   // the loaded record's world seed at start
-  std::string show;                // a menu to open half a second in ("pause", "game-over")
+  std::string show;                // a menu to open half a second in ("pause", "game-over", "load", "settings")
   // Window only.
   std::string screenshot;            // PNG of the last frame
   std::optional<long> bench_frames;  // measure this many frames, print the frame time

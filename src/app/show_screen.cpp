@@ -2,6 +2,7 @@
 
 #include "core/the_game.h"
 #include "player/player_character.h"
+#include "ui/start_menu.h"
 
 namespace hollowfen {
 
@@ -17,6 +18,9 @@ void ShowScreenStep(const Options& o, double t) {
     if (TheGame* game = TheGame::Get()) game->Pause();
   } else if (o.show == "game-over") {
     if (PlayerCharacter* player = PlayerCharacter::Get()) player->Kill();
+  } else if (StartMenu* menu = StartMenu::Get()) {
+    if (o.show == "load") menu->ShowLoad();
+    else if (o.show == "settings") menu->ShowSettings();
   }
 }
 
