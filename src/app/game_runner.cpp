@@ -7,6 +7,7 @@
 
 #include "app/show_screen.h"
 #include "core/the_game.h"
+#include "platform/application.h"
 #include "platform/asset_database.h"
 #include "platform/content_error.h"
 #include "platform/files.h"
@@ -107,14 +108,16 @@ int RunHeadless(const Options& o) {
   const long frames = FrameCount(o);
   const float dt = static_cast<float>(o.dt);
   double t = 0;
-  for (long i = 0; i < frames; ++i) {
+  long done = 0;
+  // A menu's Quit ends the run too (it saved already).
+  for (; done < frames && !Application::IsQuitRequested(); ++done) {
     t += dt;
     Input::BeginFrame();
     if (run.script) run.script->Feed(t);
     ShowScreenStep(o, t);
     SceneManager::Frame(dt);
   }
-  FinishRun(o, frames, t);
+  FinishRun(o, done, t);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/run_exe.h"
@@ -37,6 +38,18 @@ TEST_F(LeavingTheGameTest, SaveAtEndKeepsTheLastLiveSaveAfterADeath) {
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("Not saving: the player is dead"), std::string::npos) << r.out;
   EXPECT_EQ(std::filesystem::last_write_time(file), written);
+}
+
+// Esc, then "Save and quit" in the pause menu: the run ends there, saved.
+TEST_F(LeavingTheGameTest, SaveAndQuitFromThePauseMenuEndsTheRunSaved) {
+  const auto script = dir_ / "quit.json";
+  std::ofstream(script) << R"([{"t": 0.5, "key": "Escape", "down": true}, {"t": 0.6, "key": "Escape", "down": false},
+    {"t": 1.0, "pointer": [640, 535]}, {"t": 1.05, "button": 0, "down": true},
+    {"t": 1.15, "button": 0, "down": false}])";
+  const auto r = RunExe("--headless --scene Meadow --seconds 5 --input " + script.string() + DataDir());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("69 frames, 1.150 s"), std::string::npos) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "player.data"));
 }
 
 TEST_F(LeavingTheGameTest, ShowNamesWhatItOpens) {
