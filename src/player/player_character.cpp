@@ -41,7 +41,8 @@ void PlayerCharacter::Awake() {
   prev_pos = transform().position();
   jump_vect = glm::vec3(0.0f, -1.0f, 0.0f) * fall_speed;
   character_equip = GetComponent<PlayerCharacterEquip>();
-  for (EquipAttach* point : gameObject().GetComponentsInChildren<EquipAttach>(true)) equip_attachments.emplace_back(point);
+  for (EquipAttach* point : gameObject().GetComponentsInChildren<EquipAttach>(true))
+    equip_attachments.emplace_back(point);
   FillLinks();
 }
 

@@ -31,6 +31,11 @@ constexpr float kPadDeadZone = 0.25f;
 constexpr float kPadTurnThreshold = 0.5f;
 }  // namespace
 
+bool ControlsLinks::IsPadInMenu() {
+  const auto& f = Get().is_pad_in_menu;
+  return f && f();
+}
+
 void PlayerControls::Awake() { _instance = this; }
 
 void PlayerControls::OnDestroy() {
@@ -43,12 +48,15 @@ void PlayerControls::Update() {
   rotate_cam = 0;
   if (Input::GetKey(cam_rotate_left)) rotate_cam -= 1;
   if (Input::GetKey(cam_rotate_right)) rotate_cam += 1;
-  const float turn = Input::GetAxis(pad_turn_axis);
+  const bool pad = !ControlsLinks::IsPadInMenu();
+  const float turn = pad ? Input::GetAxis(pad_turn_axis) : 0.0f;
   if (std::abs(turn) > kPadTurnThreshold) rotate_cam = turn > 0 ? 1.0f : -1.0f;
 
-  press_action = Input::GetKeyDown(action_key1) || Input::GetKeyDown(action_key2) || Input::GetKeyDown(pad_action);
-  press_attack = Input::GetKeyDown(attack_key1) || Input::GetKeyDown(attack_key2) || Input::GetKeyDown(pad_attack);
-  press_jump = Input::GetKeyDown(jump_key) || Input::GetKeyDown(pad_jump);
+  press_action =
+      Input::GetKeyDown(action_key1) || Input::GetKeyDown(action_key2) || (pad && Input::GetKeyDown(pad_action));
+  press_attack =
+      Input::GetKeyDown(attack_key1) || Input::GetKeyDown(attack_key2) || (pad && Input::GetKeyDown(pad_attack));
+  press_jump = Input::GetKeyDown(jump_key) || (pad && Input::GetKeyDown(pad_jump));
 
   // A command from the keys drops the recipe picked with the pointer.
   if (press_action || press_attack) ControlsLinks::CancelCraftSubSelection();
@@ -67,7 +75,7 @@ void PlayerControls::ReadMove() {
     if (Input::GetKey(d.key)) sum += d.dir;
   // The left stick walks as far as it is pushed, past a small dead zone.
   const glm::vec3 stick(Input::GetAxis("Pad LeftX"), 0.0f, Input::GetAxis("Pad LeftY"));
-  if (glm::length(stick) > kPadDeadZone) sum += stick;
+  if (glm::length(stick) > kPadDeadZone && !ControlsLinks::IsPadInMenu()) sum += stick;
   const float len = glm::length(sum);
   move = len > 0 ? sum / len * std::min(len, 1.0f) : glm::vec3(0.0f);
 }

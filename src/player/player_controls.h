@@ -25,10 +25,15 @@ struct ControlsLinks {
   // Unset: none, and the joystick places itself through the canvas layout.
   std::function<glm::vec2(const glm::vec2& screen_px)> screen_point_to_canvas_pos;
 
+  // A menu has the gamepad this frame, so its buttons do not also act in the
+  // world (TheUI). Unset: false.
+  std::function<bool()> is_pad_in_menu;
+
   static ControlsLinks& Get();
 
   static void CancelCraftSubSelection();
   static bool IsBlockingPanelOpened();
+  static bool IsPadInMenu();
 };
 
 class PlayerControls : public Component {

@@ -17,10 +17,11 @@
 
 namespace hollowfen {
 
-HF_REGISTER_COMPONENT(StartMenu, 0, HF_FIELD(first_scene), HF_FIELD(title), HF_FIELD(main_panel), HF_FIELD(confirm_panel),
-                      HF_FIELD(load_panel), HF_FIELD(settings_panel), HF_FIELD(continue_button), HF_FIELD(message),
-                      HF_FIELD(save_buttons), HF_FIELD(save_labels), HF_FIELD(master_text), HF_FIELD(music_text),
-                      HF_FIELD(sfx_text), HF_FIELD(controls_text), HF_FIELD(fullscreen_text))
+HF_REGISTER_COMPONENT(StartMenu, 0, HF_FIELD(first_scene), HF_FIELD(title), HF_FIELD(main_panel),
+                      HF_FIELD(confirm_panel), HF_FIELD(load_panel), HF_FIELD(settings_panel),
+                      HF_FIELD(continue_button), HF_FIELD(message), HF_FIELD(save_buttons), HF_FIELD(save_labels),
+                      HF_FIELD(master_text), HF_FIELD(music_text), HF_FIELD(sfx_text), HF_FIELD(controls_text),
+                      HF_FIELD(fullscreen_text))
 
 namespace {
 
@@ -32,6 +33,12 @@ float StoredVolume(const char* key) {
   const float v = std::strtof(text.c_str(), &end);
   if (end == text.c_str() || !std::isfinite(v)) return 1.0f;
   return std::clamp(v, 0.0f, 1.0f);
+}
+
+// The stored choice of controls; without one, what this run plays with.
+bool StoredTouch() {
+  if (!Settings::HasKey(StartMenu::kControlsKey)) return TheGame::IsMobile();
+  return Settings::GetString(StartMenu::kControlsKey) == "touch";
 }
 
 std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
@@ -169,9 +176,9 @@ void StartMenu::RefreshSettings() {
   SetText(master_text.get(), "Master volume  " + Percent(StoredVolume(kMasterKey)));
   SetText(music_text.get(), "Music  " + Percent(StoredVolume(kMusicKey)));
   SetText(sfx_text.get(), "Effects  " + Percent(StoredVolume(kSfxKey)));
-  const bool touch = Settings::HasKey(kControlsKey) ? Settings::GetString(kControlsKey) == "touch" : TheGame::IsMobile();
-  SetText(controls_text.get(), touch ? "Controls: touch" : "Controls: mouse and keyboard");
-  SetText(fullscreen_text.get(), Settings::GetString(kFullscreenKey, "0") == "1" ? "Full screen: on" : "Full screen: off");
+  SetText(controls_text.get(), StoredTouch() ? "Controls: touch" : "Controls: mouse and keyboard");
+  const bool full = Settings::GetString(kFullscreenKey, "0") == "1";
+  SetText(fullscreen_text.get(), full ? "Full screen: on" : "Full screen: off");
 }
 
 void StartMenu::StepVolume(const char* key, float step) {
@@ -201,8 +208,7 @@ bool StartMenu::OnUICommand(const std::string& command) {
   else if (command == "SfxDown") StepVolume(kSfxKey, -0.1f);
   else if (command == "SfxUp") StepVolume(kSfxKey, 0.1f);
   else if (command == "Controls") {
-    const bool touch = Settings::HasKey(kControlsKey) ? Settings::GetString(kControlsKey) == "touch" : TheGame::IsMobile();
-    Settings::SetString(kControlsKey, touch ? "mouse" : "touch");
+    Settings::SetString(kControlsKey, StoredTouch() ? "mouse" : "touch");
     RefreshSettings();
   } else if (command == "Fullscreen") {
     const bool on = Settings::GetString(kFullscreenKey, "0") != "1";

@@ -89,6 +89,7 @@ void TheUI::FillLinks() {
   world.selected_item_slot = hud.selected_item_slot;
   world.take_fx = [](const ItemData* item, const glm::vec3& from, int slot) { ItemTakeFX::DoTakeFX(from, item, slot); };
   ControlsLinks::Get().is_blocking_panel_opened = [] { return _instance && _instance->IsBlockingPanelOpened(); };
+  ControlsLinks::Get().is_pad_in_menu = [] { return _instance && _instance->pad_in_menu_; };
   ControlsLinks::Get().screen_point_to_canvas_pos = [](const glm::vec2& pos) {
     return _instance ? _instance->ScreenPointToCanvasPos(pos) : pos;
   };
@@ -107,6 +108,7 @@ void TheUI::ClearLinks() {
   WorldLinks::Get().take_fx = nullptr;
   ControlsLinks::Get().is_blocking_panel_opened = nullptr;
   ControlsLinks::Get().screen_point_to_canvas_pos = nullptr;
+  ControlsLinks::Get().is_pad_in_menu = nullptr;
   TheGame::Links().show_game_over = nullptr;
 }
 
@@ -135,11 +137,19 @@ void TheUI::Update() {
 // The pad drives the open menu; in play its shoulders pick inventory slots.
 void TheUI::ReadPad() {
   GameObject* menu = nullptr;
+  ActionSelectorUI* item_menu = ActionSelectorUI::Get();
+  ActionSelector* world_menu = ActionSelector::Get();
   if (IsGameOver()) menu = &game_over_panel->gameObject();
   else if (pause_panel && pause_panel->IsVisible()) menu = &pause_panel->gameObject();
+  else if (item_menu && item_menu->IsVisible()) menu = &item_menu->gameObject();
+  else if (world_menu && world_menu->IsVisible()) menu = &world_menu->gameObject();
   pad_focus_.Step(menu);
+  pad_in_menu_ = menu != nullptr;
   if (menu) {
-    if (Input::GetKeyDown("Pad b") && !IsGameOver()) OnClickPause();
+    if (Input::GetKeyDown("Pad b") && !IsGameOver()) {
+      if (pause_panel && pause_panel->IsVisible()) OnClickPause();
+      else CancelSelection();  // closes the action menus
+    }
     return;
   }
   if (IsBlockingPanelOpened()) return;

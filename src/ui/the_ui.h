@@ -97,7 +97,8 @@ class TheUI : public Component, public IUICommandHandler {
   Routine PopRoutine(Ref<GameObject> object);
 
   PadMenuFocus pad_focus_;
-  bool load_checked_ = false;  // the game-over panel's Load was set for the panel being shown
+  bool load_checked_ = false;  // Load on the game-over panel is set for the panel shown
+  bool pad_in_menu_ = false;   // a menu took the gamepad this frame
   HudPhoneLayout phone_layout_;
   static inline TheUI* _instance = nullptr;
 };

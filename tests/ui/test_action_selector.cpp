@@ -150,6 +150,20 @@ TEST_F(ActionSelectorTest, ReopeningWhileClosingKeepsTheMenu) {
   EXPECT_TRUE(menu_->IsVisible());
 }
 
+TEST_F(ActionSelectorTest, ThePadPicksFromTheMenuAndBClosesIt) {
+  Selectable* s = Object({true, true});
+  menu_->Show(PlayerCharacter::Get(), s, s->transform().position());
+  PressKey("Pad dpdown");
+  PressKey("Pad dpdown");
+  PressKey("Pad a");
+  EXPECT_EQ(actions_[0]->done_, 0);
+  EXPECT_EQ(actions_[1]->done_, 1);
+  EXPECT_FALSE(menu_->IsVisible());
+  menu_->Show(PlayerCharacter::Get(), s, s->transform().position());
+  PressKey("Pad b");
+  EXPECT_FALSE(menu_->IsVisible());
+}
+
 // The item menu lists the slot's item's actions whose condition holds, and a
 // click cancels the selection before it runs.
 TEST_F(ActionSelectorTest, ItemMenuFiltersTheItemsActions) {
