@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/content_path.h"
 #include "core/the_game.h"
 #include "platform/asset_database.h"
 #include "platform/content_error.h"
@@ -21,9 +22,6 @@ namespace hollowfen {
 
 namespace {
 
-std::filesystem::path ContentRoot(const Options& o) {
-  return o.content_dir.empty() ? std::filesystem::path(HOLLOWFEN_DEFAULT_CONTENT) : std::filesystem::path(o.content_dir);
-}
 
 void PrintSummary(const std::string& scene, long frames, double seconds) {
   PlayerData* r = PlayerData::Get();
@@ -46,8 +44,14 @@ RunStart StartRun(const Options& o) {
   if (!o.data_dir.empty()) Files::SetDataFolder(o.data_dir);
   Log::SetFile(Files::DataFolder() / "hollowfen.log");
 
+  const std::filesystem::path content = FindContent(o.content_dir);
+  if (content.empty()) {
+    std::fprintf(stderr, "hollowfen: no content folder found beside the game or under its install prefix; give one with --content DIR\n");
+    run.exit_code = 1;
+    return run;
+  }
   try {
-    AssetDatabase::Load(ContentRoot(o));
+    AssetDatabase::Load(content);
   } catch (const ContentError& e) {
     std::fprintf(stderr, "hollowfen: %s\n", e.what());
     run.exit_code = 1;
