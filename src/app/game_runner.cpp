@@ -68,7 +68,13 @@ RunStart StartRun(const Options& o) {
     }
   }
 
-  const std::string scene = o.scene.empty() ? kDefaultScene : o.scene;
+  // Without --scene the game resumes in the map of the last save (the one it
+  // was saved in, or the one its player was crossing into).
+  std::string scene = o.scene;
+  if (scene.empty()) {
+    const PlayerData* record = PlayerData::LoadLast();
+    scene = record && SceneManager::Exists(record->current_scene) ? record->current_scene : kDefaultScene;
+  }
   if (!SceneManager::Exists(scene)) {
     std::fprintf(stderr, "hollowfen: no scene named \"%s\"\n", scene.c_str());
     run.exit_code = 2;
