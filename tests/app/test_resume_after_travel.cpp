@@ -24,10 +24,10 @@ TEST(ResumeAfterTravel, TheNextStartIsAtTheEntryOfTheMapCrossedInto) {
   const fs::path base = fs::temp_directory_path() / ("hf_resume_" + std::to_string(getpid()));
   fs::remove_all(base);
   fs::create_directories(base);
-  std::ofstream(base / "south.json") << R"([{"t": 0.3, "key": "S", "down": true}, {"t": 5.0, "key": "S", "down": false}])";
+  std::ofstream(base / "east.json") << R"([{"t": 0.3, "key": "D", "down": true}, {"t": 4.0, "key": "D", "down": false}])";
   const std::string data = " --data-dir " + (base / "data").string();
 
-  const auto cross = RunExe("--headless --seconds 6 --dt 0.02 --input " + (base / "south.json").string() + data);
+  const auto cross = RunExe("--headless --seconds 6 --dt 0.02 --input " + (base / "east.json").string() + data);
   ASSERT_EQ(cross.code, 0) << cross.out;
   ASSERT_NE(cross.out.find("scene Hollow"), std::string::npos) << cross.out;
 

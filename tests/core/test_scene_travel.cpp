@@ -95,7 +95,7 @@ TEST_F(SceneTravel, ThroughTheGateToTheHollowAndBackArrivingAtTheMatchingEntries
   ASSERT_NE(dropped, nullptr);
   const std::string dropped_uid = dropped->GetUID();
 
-  ASSERT_TRUE(WalkInto("S", "Hollow")) << "still in " << SceneManager::CurrentName();
+  ASSERT_TRUE(WalkInto("D", "Hollow")) << "still in " << SceneManager::CurrentName();
   std::unique_ptr<PlayerData> saved = SavedRecord();
   ASSERT_NE(saved, nullptr) << "no save was written on the way";
   EXPECT_EQ(saved->current_scene, "Hollow");
