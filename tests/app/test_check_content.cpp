@@ -95,6 +95,22 @@ TEST(CheckContent, EachKindOfBreakageIsNamedWithItsFileAndField) {
   fs::remove_all(dir.parent_path());
 }
 
+// A gate to a scene that is not there only shows when a player walks through it.
+TEST(CheckContent, AnExitToAMissingSceneIsNamed) {
+  const fs::path dir = fs::temp_directory_path() / ("hf_check_exit_" + std::to_string(getpid())) / "content";
+  fs::remove_all(dir.parent_path());
+  fs::create_directories(dir.parent_path());
+  fs::copy(HOLLOWFEN_DEFAULT_CONTENT, dir, fs::copy_options::recursive);
+  Edit(dir / "Scenes/Meadow.json", "\"scene\": \"Hollow\"", "\"scene\": \"Holow\"");
+  const auto run = RunExe("--check-content " + dir.string());
+  EXPECT_EQ(run.code, 1) << run.out;
+  EXPECT_NE(run.out.find("Scenes/Meadow.json: object \"WayToHollow/Exit\", component ExitZone: field \"scene\": "
+                         "expected the name of a scene, \"Holow\" names none"),
+            std::string::npos)
+      << run.out;
+  fs::remove_all(dir.parent_path());
+}
+
 TEST(CheckContent, AFolderThatIsNotThereIsAProblemAndVersionPrints) {
   const auto run = RunExe("--check-content /nonexistent/hollowfen-content");
   EXPECT_EQ(run.code, 1) << run.out;
