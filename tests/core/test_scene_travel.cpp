@@ -127,6 +127,38 @@ TEST_F(SceneTravel, ThroughTheGateToTheHollowAndBackArrivingAtTheMatchingEntries
   EXPECT_EQ(SavedRecord()->current_scene, "Meadow");
 }
 
+// The hollow's second gate leads to the generated island, whose own gate
+// leads back to the hollow's second gate.
+TEST_F(SceneTravel, TheHollowsOtherGateLeadsToTheIslandAndBack) {
+  const auto exit_to = [](const std::string& scene) -> ExitZone* {
+    for (ExitZone* z : ExitZone::GetAll())
+      if (z->scene == scene) return z;
+    return nullptr;
+  };
+  const auto step_into = [&](const std::string& scene) {
+    Frames(60);  // the gates wake after a second
+    ExitZone* gate = exit_to(scene);
+    if (!gate) return false;
+    PlayerCharacter::Get()->transform().SetPosition(gate->transform().position() + glm::vec3(0, 0.05f, 0));
+    return Until([&] { return SceneManager::CurrentName() == scene; }, 5.0f);
+  };
+  ASSERT_TRUE(SceneManager::Load("Hollow"));
+  Frames(5);
+  ASSERT_TRUE(step_into("Island")) << "still in " << SceneManager::CurrentName();
+  Frames(3);
+  const ExitZone* island_gate = ExitZone::GetIndex(1);
+  ASSERT_NE(island_gate, nullptr);
+  EXPECT_EQ(island_gate->scene, "Hollow");
+  EXPECT_LT(glm::distance(Flat(PlayerPos()), Flat(island_gate->transform().position() + island_gate->entry_offset)), 0.5f);
+
+  ASSERT_TRUE(step_into("Hollow")) << "still in " << SceneManager::CurrentName();
+  Frames(3);
+  const ExitZone* hollow_gate = ExitZone::GetIndex(2);
+  ASSERT_NE(hollow_gate, nullptr);
+  EXPECT_EQ(hollow_gate->scene, "Island");
+  EXPECT_LT(glm::distance(Flat(PlayerPos()), Flat(hollow_gate->transform().position() + hollow_gate->entry_offset)), 0.5f);
+}
+
 TEST_F(SceneTravel, AFreshZoneWaitsASecondAndAMissingSceneKeepsThePlayerHere) {
   ExitZone* gate = ExitZone::GetIndex(1);
   ASSERT_NE(gate, nullptr);
