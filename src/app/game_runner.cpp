@@ -22,7 +22,6 @@ namespace hollowfen {
 
 namespace {
 
-
 void PrintSummary(const std::string& scene, long frames, double seconds) {
   PlayerData* r = PlayerData::Get();
   std::printf("hollowfen: scene %s, %ld frames, %.3f s, day %d, day_time %.4f\n", scene.c_str(), frames, seconds,
@@ -46,7 +45,9 @@ RunStart StartRun(const Options& o) {
 
   const std::filesystem::path content = FindContent(o.content_dir);
   if (content.empty()) {
-    std::fprintf(stderr, "hollowfen: no content folder found beside the game or under its install prefix; give one with --content DIR\n");
+    std::fprintf(stderr,
+                 "hollowfen: no content folder found beside the game or under its install prefix; "
+                 "give one with --content DIR\n");
     run.exit_code = 1;
     return run;
   }
