@@ -21,6 +21,7 @@ class Reader {
  public:
   explicit Reader(const std::vector<std::string>& args) : args_(args) {}
   bool done() const { return i_ >= args_.size(); }
+  bool next_is_value() const { return !done() && args_[i_].rfind("--", 0) != 0; }
   const std::string& next() { return args_[i_++]; }
   bool value(const std::string& flag, std::string& out, std::string& error) {
     if (done()) {
@@ -67,6 +68,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const std::string flag = in.next();
     if (flag == "--help" || flag == "-h") {
       o.help = true;
+    } else if (flag == "--version") {
+      o.version = true;
+    } else if (flag == "--check-content") {
+      o.check_content = true;
+      if (in.next_is_value()) o.content_dir = in.next();
     } else if (flag == "--headless") {
       o.headless = true;
     } else if (flag == "--save-at-end") {
@@ -201,6 +207,11 @@ Window only:
   --fullscreen          start in fullscreen (F11 toggles)
   --no-vsync            do not wait for the display between frames
   --gles                use an OpenGL ES 3.0 context, as phones do
+Other:
+  --check-content [DIR] load every file of a content folder (the game's own
+                        when DIR is left out) without a window, print each
+                        problem as one line; exit 0 when clean, 1 otherwise
+  --version             print the version
   --help                show this text
 )";
 }

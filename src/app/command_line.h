@@ -9,6 +9,8 @@ namespace hollowfen {
 struct Options {
   bool headless = false;
   bool help = false;
+  bool version = false;
+  bool check_content = false;  // check a content folder (content_dir, or the default) and exit
   std::string scene;           // "" = the default scene
   std::optional<double> seconds;
   std::optional<long> frames;

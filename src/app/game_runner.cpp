@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/content_path.h"
 #include "app/show_screen.h"
 #include "app/state_dump.h"
 #include "core/the_game.h"
@@ -33,10 +34,6 @@ namespace {
 // A sped-up frame is cut into frames no longer than this: within the physics
 // steps one frame may take.
 constexpr float kMaxGameFrame = 0.1f;
-
-std::filesystem::path ContentRoot(const Options& o) {
-  return o.content_dir.empty() ? std::filesystem::path(HOLLOWFEN_DEFAULT_CONTENT) : std::filesystem::path(o.content_dir);
-}
 
 void PrintSummary(const std::string& scene, long frames, double seconds) {
   PlayerData* r = PlayerData::Get();
@@ -77,8 +74,16 @@ RunStart StartRun(const Options& o) {
   Log::SetFile(Files::DataFolder() / "hollowfen.log");
   NavCache::SetFolder(Files::DataFolder() / "navcache");
 
+  const std::filesystem::path content = FindContent(o.content_dir);
+  if (content.empty()) {
+    std::fprintf(stderr,
+                 "hollowfen: no content folder found beside the game or under its install prefix; "
+                 "give one with --content DIR\n");
+    run.exit_code = 1;
+    return run;
+  }
   try {
-    AssetDatabase::Load(ContentRoot(o));
+    AssetDatabase::Load(content);
     ItemData::CheckUniqueIds();
   } catch (const ContentError& e) {
     std::fprintf(stderr, "hollowfen: %s\n", e.what());
@@ -107,7 +112,13 @@ RunStart StartRun(const Options& o) {
     }
   }
 
-  const std::string scene = o.scene.empty() ? kDefaultScene : o.scene;
+  // Without --scene the game resumes in the map of the last save (the one it
+  // was saved in, or the one its player was crossing into).
+  std::string scene = o.scene;
+  if (scene.empty()) {
+    const PlayerData* record = PlayerData::LoadLast();
+    scene = record && SceneManager::Exists(record->current_scene) ? record->current_scene : kDefaultScene;
+  }
   if (!SceneManager::Exists(scene)) {
     std::fprintf(stderr, "hollowfen: no scene named \"%s\"\n", scene.c_str());
     run.exit_code = 2;

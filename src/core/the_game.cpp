@@ -2,14 +2,17 @@
 
 #include <limits>
 
+#include "core/exit_zone.h"
 #include "data/game_data.h"
 #include "platform/log.h"
+#include "platform/mathf.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "save/player_data.h"
 #include "player/player_character.h"
 #include "player/the_camera.h"
+#include "ui/black_panel.h"
 #include "world/construction.h"
 #include "world/item.h"
 #include "world/plant.h"
@@ -53,24 +56,44 @@ void TheGame::EnsureManager(const char* type_name, const Template* tmpl) {
 void TheGame::Start() {
   PlayerData* record = PlayerData::Get();
   if (!record) return;
-  // Arrival through exits, and re-creating creatures, come with their subsystems.
+  // Re-creating creatures comes with their subsystem.
   PlacePlayer(*record);
   record->current_scene = scene().name();
   GameObject* spawns = scene().CreateObject("SaveFileSpawns");
   SpawnDroppedItems(*record, spawns);
   SpawnConstructions(*record, spawns);
   SpawnPlants(*record, spawns);
+  FadeIn();
 }
 
-// A game saved in this scene puts the player back where it was saved.
+// A game saved in this scene puts the player back where it was saved; one
+// that came through an exit puts it at the matching entry, facing away.
 void TheGame::PlacePlayer(const PlayerData& record) {
   if (record.current_scene.empty() || record.current_scene != scene().name()) return;
-  if (record.current_entry_index >= 0) return;
   PlayerCharacter* player = PlayerCharacter::Get();
-  if (!player) return;
-  const glm::vec3 pos = record.current_pos.ToVector3();
+  if (!player || record.current_entry_index == 0) return;
+  glm::vec3 pos = record.current_pos.ToVector3();
+  if (record.current_entry_index > 0) {
+    const ExitZone* entry = ExitZone::GetIndex(record.current_entry_index);
+    if (!entry) return;
+    const glm::vec3 offset = entry->entry_offset;
+    pos = entry->transform().position() + offset;
+    const glm::vec3 flat(offset.x, 0.0f, offset.z);
+    if (glm::length(flat) > 0.1f) {
+      player->transform().SetRotation(mathf::LookRotation(glm::normalize(flat)));
+      player->facing = glm::normalize(flat);
+    }
+  }
   player->transform().SetPosition(pos);
   if (TheCamera* camera = TheCamera::Get()) camera->MoveToTarget(pos);
+}
+
+// The scene comes out of black, unless something keeps it black on purpose.
+void TheGame::FadeIn() {
+  BlackPanel* black = BlackPanel::Get();
+  if (!black || black->IsVisible()) return;
+  black->Show(true);
+  black->Hide(false);
 }
 
 // Items dropped in this scene come back unless one with that uid is already here.
