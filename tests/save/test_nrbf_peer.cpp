@@ -87,15 +87,20 @@ class Peer {
     const fs::path dir = fs::temp_directory_path() / ("hollowfen-save-peer-" + std::to_string(std::hash<std::string>()(text)));
     exe_ = dir / "SavePeer.exe";
     if (!fs::exists(exe_)) {
-      fs::create_directories(dir);
-      // Compiled under a private name, then renamed: parallel tests never see half a program.
-      const fs::path temp = dir / ("SavePeer-" + std::to_string(::getpid()) + ".exe");
+      // Compiled in a private folder under the final file name, then moved into place:
+      // parallel tests never see half a program, and every build carries the same
+      // assembly name (mcs takes it from the file name, and the samples record it).
+      const fs::path scratch = dir / ("build-" + std::to_string(::getpid()));
+      fs::create_directories(scratch);
+      const fs::path temp = scratch / exe_.filename();
       const RunResult built = Run("mcs -nologo -out:" + Quote(temp) + " " + Quote(source) + " 2>&1");
       if (built.status != 0) {
         error_ = "mcs failed on " + source.string() + ":\n" + built.out;
+        fs::remove_all(scratch);
         return;
       }
       fs::rename(temp, exe_);
+      fs::remove_all(scratch);
     }
     const RunResult lib = Call("library");
     if (lib.status != 0 || lib.out.empty()) {
