@@ -19,6 +19,7 @@
 #include "save/nrbf_reader.h"
 #include "save/nrbf_writer.h"
 #include "save/player_data.h"
+#include "support/test_dir.h"
 
 namespace hollowfen {
 namespace {
@@ -119,14 +120,7 @@ class PeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Peer::Get().ok()) GTEST_FAIL() << Peer::Get().error();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = fs::temp_directory_path() / ("hollowfen-nrbf-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   fs::path File(const std::string& name) const { return dir_ / name; }
 
@@ -146,7 +140,7 @@ class PeerTest : public ::testing::Test {
     return r.out;
   }
 
-  fs::path dir_;
+  testing_support::TestDir dir_;
 };
 
 // ---------------------------------------------------------------- mono's samples
