@@ -4,7 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/game_runner.h"
-#include "backend/sdl/window_runner.h"
+#include "app/window_runner.h"
 
 int main(int argc, char** argv) {
   using namespace hollowfen;
