@@ -34,7 +34,6 @@
 #include "world/item.h"
 #include "world/item_provider.h"
 #include "world/the_render.h"
-#include "support/test_dir.h"
 
 namespace hollowfen {
 namespace {

@@ -60,10 +60,7 @@ class ControlsTest : public ::testing::Test {
     });
   }
 
-  void TearDown() override {
-    scene_.reset();
-    TheGame::SetMobile(true);
-  }
+  void TearDown() override { scene_.reset(); }
 
   struct Event {
     std::string what;

@@ -10,6 +10,7 @@
 #include "data/craft_data.h"
 #include "data/the_data.h"
 #include "platform/asset_database.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/canvas/event_system.h"
 #include "platform/files.h"
@@ -85,6 +86,7 @@ void ResetEngineState(bool check) {
   EventSystem::Reset();
   RenderSettings::Reset();
   AudioListener::Reset();
+  AudioBackend::Install(nullptr);  // headless: no sound device
   Random::InitState(0);
 
   AssetDatabase::Clear();
@@ -104,6 +106,7 @@ void ResetEngineState(bool check) {
   HudLinks::Get() = HudLinks{};
   ControlsLinks::Get() = ControlsLinks{};
   TheGame::Links() = GameLinks{};
+  TheGame::SetMobile(true);  // the headless default: touch
 
   while (NavMeshTool::thread_list().Pop()) {
   }

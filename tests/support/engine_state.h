@@ -8,13 +8,15 @@
 // inside a test, to start over. What it resets:
 //   - the scene manager's scene (unloaded);
 //   - time, input (screen, cursor, keys), pointer events, render settings,
-//     the listener volume, the random generator (seed 0, as at start);
+//     the listener volume and no sound device, the random generator (seed 0,
+//     as at start);
 //   - the loaded content (definitions, templates, scenes) and the registries
 //     that point into it;
 //   - the loaded player record, the save system, and the data folder: a fresh
 //     folder of the test's own (DataFolderOfTest()), so no test ever writes
 //     into the player's real saves; the settings are read again from it;
-//   - the hook tables that higher subsystems fill (world, HUD, controls, game);
+//   - the hook tables that higher subsystems fill (world, HUD, controls, game),
+//     and touch controls on (the headless default);
 //   - queued path requests;
 //   - with no object alive: the handle table's numbering, and the static
 //     registries and instances, which must be empty by then. After a test the
