@@ -15,6 +15,7 @@
 #include "platform/canvas/event_system.h"
 #include "platform/files.h"
 #include "platform/input/input.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/render/render_settings.h"
@@ -80,6 +81,8 @@ std::filesystem::path DataFolderOfTest() {
 
 void ResetEngineState(bool check) {
   SceneManager::Unload();
+  Log::CloseFile();
+  Log::SetQuiet(false);
 
   Time::Reset();
   Input::Reset();

@@ -6,7 +6,7 @@
 // gone, so a test starts as the game does, leaves nothing to the next one, and
 // a fixture resets nothing by hand. Call ResetEngineState() yourself only
 // inside a test, to start over. What it resets:
-//   - the scene manager's scene (unloaded);
+//   - the scene manager's scene (unloaded), the log (no file, not quiet);
 //   - time, input (screen, cursor, keys), pointer events, render settings,
 //     the listener volume and no sound device, the random generator (seed 0,
 //     as at start);
