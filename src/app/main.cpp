@@ -6,7 +6,7 @@
 #include "app/command_line.h"
 #include "app/content_check.h"
 #include "app/game_runner.h"
-#include "backend/sdl/window_runner.h"
+#include "app/window_runner.h"
 
 int main(int argc, char** argv) {
   using namespace hollowfen;

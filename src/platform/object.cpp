@@ -1,5 +1,7 @@
 #include "platform/object.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace hollowfen {
@@ -52,6 +54,17 @@ Object* Object::Lookup(uint32_t index, uint32_t generation) {
   if (index >= slots.size()) return nullptr;
   const Slot& s = slots[index];
   return s.generation == generation ? s.object : nullptr;
+}
+
+uint32_t Object::LiveCount() {
+  return static_cast<uint32_t>(Slots().size() - 1 - FreeSlots().size());
+}
+
+void Object::ResetHandles() {
+  if (LiveCount() != 0) return;
+  auto& free_slots = FreeSlots();
+  // Handed out from the back: the lowest index goes first.
+  std::sort(free_slots.begin(), free_slots.end(), std::greater<>());
 }
 
 }  // namespace hollowfen

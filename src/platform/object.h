@@ -20,6 +20,11 @@ class Object {
 
   // Looks up a live object by handle; null when it has been removed.
   static Object* Lookup(uint32_t index, uint32_t generation);
+  // Objects alive now, in every scene.
+  static uint32_t LiveCount();
+  // With nothing alive, hands out slots from the first again, as at start;
+  // generations keep counting, so a handle kept from before still reads as none.
+  static void ResetHandles();
 
  protected:
   friend class Scene;

@@ -69,7 +69,7 @@ struct FieldDef {
   // gives for the owning type: the Component* or Asset* (as void*), or the
   // struct itself. A value of another alternative leaves the member as it is;
   // a none (monostate) clears references.
-  std::function<void(void* obj, const FieldValue& value, const ObjectResolver* resolver)> apply;
+  std::function<void(void* obj, const FieldValue& value, const ObjectResolver* resolver)> apply{};
 };
 
 struct StructValue {
@@ -87,7 +87,7 @@ struct TypeInfo {
   // the struct itself for records (as void*).
   void* (*create)() = nullptr;
   void (*destroy)(void*) = nullptr;  // structs only
-  std::vector<FieldDef> fields;      // own fields; base fields come from base
+  std::vector<FieldDef> fields{};    // own fields; base fields come from base
   int execution_order = 0;           // components: lower runs earlier within a phase
 
   bool IsA(const TypeInfo& other) const;

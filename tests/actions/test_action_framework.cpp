@@ -6,6 +6,7 @@
 #include "actions/a_action.h"
 #include "actions/m_action.h"
 #include "platform/asset_database.h"
+#include "support/test_dir.h"
 #include "ui/item_slot.h"
 #include "world/world_fixture.h"
 
@@ -238,7 +239,8 @@ TEST_F(ActionFramework, MergeDefaults) {
 // Action assets come from content/Actions by their "type" and are listed by
 // items and by objects of a scene.
 TEST_F(ActionFramework, ActionAssetsLoadFromContent) {
-  const auto root = dir_ / "content";
+  const testing_support::TestDir dir;
+  const auto root = dir / "content";
   std::filesystem::create_directories(root / "Actions");
   std::filesystem::create_directories(root / "Groups");
   std::filesystem::create_directories(root / "Items");

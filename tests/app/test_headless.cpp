@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_exe.h"
+#include "support/test_dir.h"
 
 #include <filesystem>
 #include <regex>
@@ -17,15 +18,8 @@ ExeRun Exe(const std::string& args, const std::string& prefix = "") {
 
 class HeadlessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("hf_exe_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string DataDir() const { return "--data-dir " + dir_.string(); }
-  std::filesystem::path dir_;
+  std::string DataDir() const { return "--data-dir " + dir_.path().string(); }
+  hollowfen::testing_support::TestDir dir_;
 };
 
 TEST_F(HeadlessTest, OneGameHourPassesIn150Seconds) {

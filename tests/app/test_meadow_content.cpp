@@ -49,10 +49,6 @@ bool Drops(const Destructible& d, const std::string& item_id) {
 class MeadowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("hf_meadow_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-    Files::SetDataFolder(dir_);
-    Input::Reset();
     Input::SetScreenSize(1280, 720);
     AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
     ASSERT_TRUE(SceneManager::Load("Meadow"));
@@ -61,12 +57,6 @@ class MeadowTest : public ::testing::Test {
     ASSERT_NE(player_, nullptr);
     anim_ = player_->GetComponentInChildren<Animator>();
     ASSERT_NE(anim_, nullptr);
-  }
-  void TearDown() override {
-    SceneManager::Unload();
-    AssetDatabase::Clear();
-    Input::Reset();
-    std::filesystem::remove_all(dir_);
   }
 
   Scene& scene() const { return *SceneManager::Current(); }
@@ -96,7 +86,6 @@ class MeadowTest : public ::testing::Test {
     return best;
   }
 
-  std::filesystem::path dir_;
   PlayerCharacter* player_ = nullptr;
   Animator* anim_ = nullptr;
   std::set<std::string> seen_;

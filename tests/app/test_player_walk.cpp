@@ -14,22 +14,12 @@
 #include "support/run_exe.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
+#include "support/test_dir.h"
 
 namespace {
 
 class PlayerWalkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("hf_walk_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    hollowfen::PlayerData::Unload();
-    hollowfen::SaveSystem::Reset();
-    hollowfen::Files::ResetDataFolder();
-    std::filesystem::remove_all(dir_);
-  }
-
   // Runs four headless seconds with `script` (none when empty) and returns
   // the player position of the save it leaves.
   glm::vec3 RunAndReadSave(const std::string& name, const std::string& script) {
@@ -53,7 +43,7 @@ class PlayerWalkTest : public ::testing::Test {
     return record ? record->current_pos.ToVector3() : glm::vec3(-1000.0f);
   }
 
-  std::filesystem::path dir_;
+  hollowfen::testing_support::TestDir dir_;
 };
 
 TEST_F(PlayerWalkTest, HoldingWForTwoSecondsWalksAboutEightUnits) {

@@ -50,8 +50,6 @@ std::unique_ptr<AudioClip> Clip(const std::string& name, float seconds) {
 class TheAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Time::Reset();
-    AudioListener::Reset();
     AudioBackend::Install(&speakers_);
     record_ = PlayerData::NewGame();
     scene_ = std::make_unique<Scene>("Test");
@@ -62,11 +60,6 @@ class TheAudioTest : public ::testing::Test {
   void TearDown() override {
     scene_.reset();
     AudioBackend::Install(nullptr);
-    AudioListener::Reset();
-    PlayerData::Unload();
-    SaveSystem::Reset();  // the file layer keeps the last record otherwise
-    TheGame::Links() = GameLinks{};
-    Time::Reset();
   }
   void Frame(float dt) { scene_->Step(dt); }
   std::vector<std::string> ChildNames() const {
@@ -264,10 +257,6 @@ TEST_F(TheAudioTest, GameLoopLinksLiveAsLongAsTheManager) {
 // The shipped content: the playlist names the music loop, the game loop plays
 // it on "music" and leaves it alone while it plays.
 TEST(TheAudioContent, ShippedPlaylistPlaysOnTheMusicChannel) {
-  const auto dir = std::filesystem::temp_directory_path() / ("hf_audio_content_" + std::to_string(::getpid()));
-  Files::SetDataFolder(dir);
-  Time::Reset();
-  PlayerData::Unload();
   AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
   ASSERT_TRUE(SceneManager::Load("Meadow"));
   GameData* data = GameData::Get();
@@ -287,13 +276,6 @@ TEST(TheAudioContent, ShippedPlaylistPlaysOnTheMusicChannel) {
   EXPECT_NE(std::find(list.begin(), list.end(), music->clip), list.end()) << "the music is not from the playlist";
   SceneManager::Frame(1.0f);
   EXPECT_NEAR(music->time(), 1.0f, 1e-3);
-
-  SceneManager::Unload();
-  PlayerData::Unload();
-  SaveSystem::Reset();
-  Files::ResetDataFolder();
-  std::filesystem::remove_all(dir);
-  Time::Reset();
 }
 
 }  // namespace

@@ -21,15 +21,7 @@ namespace {
 class TheGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("hf_game_" + std::to_string(::getpid()) + "_" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    Files::SetDataFolder(dir_);
-    Time::Reset();
     Time::SetFixedDeltaTime(1000.0f);
-    PlayerData::Unload();
-    SaveSystem::Reset();  // no record cached from an earlier test
-    TheGame::Links() = GameLinks{};
     scene_ = std::make_unique<Scene>("Test");
     game_ = scene_->CreateObject("Game")->AddComponent<TheGame>();
     record_ = PlayerData::Get();
@@ -37,13 +29,6 @@ class TheGameTest : public ::testing::Test {
   void TearDown() override {
     scene_.reset();
     for (ItemData* d : defs_) delete d;
-    ItemData::item_dict.clear();
-    ItemData::item_data.clear();
-    TheGame::Links() = GameLinks{};
-    PlayerData::Unload();
-    Files::ResetDataFolder();
-    Time::Reset();
-    std::filesystem::remove_all(dir_);
   }
   ItemData* Def(const std::string& id, DurabilityType type, float durability, const ItemData* container = nullptr) {
     auto* d = new ItemData;
@@ -59,7 +44,6 @@ class TheGameTest : public ::testing::Test {
   // One frame of `hours` game hours at the default speed (24 game hours per real hour).
   void StepHours(float hours) { scene_->Step(hours * 150.0f); }
 
-  std::filesystem::path dir_;
   std::unique_ptr<Scene> scene_;
   TheGame* game_ = nullptr;
   PlayerData* record_ = nullptr;

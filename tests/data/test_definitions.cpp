@@ -20,6 +20,7 @@
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "save/player_data.h"
+#include "support/temp_content.h"
 
 namespace hollowfen {
 namespace {
@@ -45,7 +46,6 @@ class Definitions : public ::testing::Test {
   void TearDown() override {
     scene_.reset();
     PlayerData::SetLoaded(nullptr);
-    AssetDatabase::Clear();
   }
   std::unique_ptr<Scene> scene_;
   TheData* the_data_ = nullptr;
@@ -255,24 +255,7 @@ TEST(BonusRules, AttributeBonusType) {
     EXPECT_EQ(BonusEffectData::GetAttributeBonusType(attribute), bonus) << static_cast<int>(attribute);
 }
 
-// A content folder named "content" in a fresh temporary directory.
-class TempContent {
- public:
-  TempContent() {
-    base_ = std::filesystem::temp_directory_path() / ("hf_defs_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(root());
-  }
-  ~TempContent() { std::filesystem::remove_all(base_); }
-  std::filesystem::path root() const { return base_ / "content"; }
-  void Write(const std::string& relative, const std::string& text) const {
-    std::filesystem::path p = root() / relative;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-  }
-
- private:
-  std::filesystem::path base_;
-};
+using testing_support::TempContent;
 
 TEST(DefinitionLoad, DuplicateItemIdStopsTheLoadNamingBothFiles) {
   TempContent c;

@@ -121,7 +121,6 @@ float AngleBetween(const glm::quat& a, const glm::quat& b) {
 class AnimatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Time::Reset();
     content_.Write("Animators/Probe.json", kProbeController);
     content_.Write("Templates/ProbeModel.json", kProbeModel);
     AssetDatabase::Load(content_.root());
@@ -132,8 +131,6 @@ class AnimatorTest : public ::testing::Test {
   }
   void TearDown() override {
     scene_.reset();
-    AssetDatabase::Clear();
-    Time::Reset();
   }
 
   GameObject* Spawn() {

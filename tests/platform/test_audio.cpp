@@ -16,6 +16,7 @@
 #include "platform/content_error.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "support/test_dir.h"
 
 using namespace hollowfen;
 namespace fs = std::filesystem;
@@ -56,17 +57,12 @@ std::string Wav(const WavFormat& w) {
 
 class AudioFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("hollowfen_audio_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   fs::path Write(const std::string& name, const std::string& bytes) {
     const fs::path p = dir_ / name;
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
   }
-  fs::path dir_;
+  testing_support::TestDir dir_;
 };
 
 TEST_F(AudioFiles, WavLengthComesFromTheDataChunk) {
@@ -159,13 +155,10 @@ class RecordingBackend : public AudioBackend {
 class AudioSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Time::Reset();
-    AudioListener::Reset();
     clip_ = AudioClip::FromSamples("beep", std::vector<int16_t>(1000, 0), 1, 1000);  // 1 second
   }
   void TearDown() override {
     AudioBackend::Install(nullptr);
-    Time::Reset();
   }
   AudioSource* MakeSource() {
     auto* s = scene.CreateObject("AudioChannel-test")->AddComponent<AudioSource>();

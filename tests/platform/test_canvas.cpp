@@ -56,9 +56,6 @@ class Probe : public Component,
 class CanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Input::Reset();
-    Time::Reset();
-    EventSystem::Reset();
     g_log = &log_;
     scene_ = std::make_unique<Scene>("UI");
     canvas_ = scene_->CreateObject("Canvas")->AddComponent<Canvas>();
@@ -66,9 +63,6 @@ class CanvasTest : public ::testing::Test {
   void TearDown() override {
     scene_.reset();
     g_log = nullptr;
-    EventSystem::Reset();
-    Input::Reset();
-    Time::Reset();
   }
 
   // An object with a rectangle of `size` whose top-left corner sits at `pos`

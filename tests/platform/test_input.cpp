@@ -11,6 +11,7 @@
 #include "platform/content_error.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
+#include "support/test_dir.h"
 
 using namespace hollowfen;
 namespace fs = std::filesystem;
@@ -19,8 +20,6 @@ namespace {
 
 class InputTest : public ::testing::Test {
  protected:
-  void SetUp() override { Input::Reset(); }
-  void TearDown() override { Input::Reset(); }
 };
 
 TEST_F(InputTest, ScriptReadsEveryKindOfEvent) {
@@ -89,8 +88,7 @@ TEST_F(InputTest, BadScriptsNameTheEventAndTheField) {
 }
 
 TEST_F(InputTest, ScriptFileErrorsNameThePath) {
-  const fs::path dir = fs::temp_directory_path() / ("hollowfen_input_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const testing_support::TestDir dir;
   const fs::path bad = dir / "bad.json";
   std::ofstream(bad) << R"([{"t": 0, "wheel": 1}, {"t": 1, "button": 9, "down": true}])";
   try {
@@ -105,7 +103,6 @@ TEST_F(InputTest, ScriptFileErrorsNameThePath) {
   } catch (const ContentError& e) {
     EXPECT_EQ(e.file, (dir / "missing.json").string());
   }
-  fs::remove_all(dir);
 }
 
 // Runs frames the way the app does; records what the rules would read.

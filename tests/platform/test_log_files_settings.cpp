@@ -12,31 +12,14 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "support/test_dir.h"
 
 namespace hollowfen {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("hollowfen_platform_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempFolder = testing_support::TestDir;
 
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -219,7 +202,6 @@ class SettingsTest : public testing::Test {
     Settings::Reload();
   }
   void TearDown() override {
-    Files::ResetDataFolder();
     Settings::Reload();
   }
   fs::path SettingsFile() const { return temp_.path() / "settings.json"; }

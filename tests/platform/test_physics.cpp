@@ -62,10 +62,8 @@ std::shared_ptr<Mesh> Plane(float size) { return std::make_shared<Mesh>(Primitiv
 class PhysicsTest : public ::testing::Test {
  public:
   void SetUp() override {
-    Time::Reset();
     Time::SetFixedDeltaTime(kStep);
   }
-  void TearDown() override { Time::Reset(); }
 
   GameObject* Object(const std::string& name, const glm::vec3& pos, GameObject* parent = nullptr) {
     GameObject* go = scene->CreateObject(name, parent);

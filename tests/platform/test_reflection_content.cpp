@@ -140,7 +140,6 @@ void Set(ContentProbe& probe, const char* field, const std::string& json) {
 
 class ContentTest : public ::testing::Test {
  protected:
-  void TearDown() override { AssetDatabase::Clear(); }
 };
 
 }  // namespace

@@ -238,12 +238,6 @@ TEST(RenderTypes, AreRegisteredForContent) {
 
 class SceneRenderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Input::Reset();
-    RenderSettings::Reset();
-    Time::Reset();
-  }
-  void TearDown() override { RenderSettings::Reset(); }
   Scene scene{"render"};
 };
 

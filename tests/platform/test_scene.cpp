@@ -33,10 +33,8 @@ class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_log.clear();
-    Time::Reset();
     Time::SetFixedDeltaTime(1000.0f);  // no physics steps unless a test asks
   }
-  void TearDown() override { Time::Reset(); }
   Recorder* Add(GameObject* go, const std::string& tag) {
     auto* r = go->AddComponent<Recorder>();
     r->tag = tag;

@@ -37,12 +37,6 @@ class SceneManagerTest : public ::testing::Test {
   void SetUp() override {
     AssetDatabase::Load(std::string(HOLLOWFEN_FIXTURES) + "/scenes_two");
     g_probe_log.clear();
-    Time::Reset();
-  }
-  void TearDown() override {
-    SceneManager::Unload();
-    AssetDatabase::Clear();
-    RenderSettings::Reset();
   }
 };
 

@@ -46,10 +46,6 @@ void ExpectNear(const glm::vec3& got, const glm::vec3& want, float tol = 1e-3f) 
 class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Input::Reset();
-    Time::Reset();
-    ControlsLinks::Get() = {};
-    WorldLinks::Get() = WorldLinks{};
     scene_ = std::make_unique<Scene>("Camera");
     player_ = scene_->CreateObject("Player");
     GameObject* controls = scene_->CreateObject("Controls");
@@ -58,10 +54,6 @@ class CameraTest : public ::testing::Test {
   }
   void TearDown() override {
     scene_.reset();
-    ControlsLinks::Get() = {};
-    WorldLinks::Get() = WorldLinks{};
-    Input::Reset();
-    Time::Reset();
   }
 
   // The rig at its resting place behind the player, looking at it.
@@ -313,11 +305,6 @@ TEST_F(CameraTest, FacingQueriesLookAlongTheGroundAndLinksAnswerForTheWorld) {
 // The shipped default scene: the rig follows the player, and W walks it away
 // from the camera.
 TEST(CameraContent, TheDefaultSceneHasTheRigAndTheControls) {
-  const auto dir = std::filesystem::temp_directory_path() / ("hf_camera_content_" + std::to_string(::getpid()));
-  Files::SetDataFolder(dir);
-  Input::Reset();
-  Time::Reset();
-  PlayerData::Unload();
   AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
   ASSERT_TRUE(SceneManager::Load("Meadow"));
   SceneManager::Frame(kDt);
@@ -348,14 +335,6 @@ TEST(CameraContent, TheDefaultSceneHasTheRigAndTheControls) {
   EXPECT_GT(player.position().z - start.z, 2.0f);
   EXPECT_NEAR(player.position().x, start.x, 0.05f);
   ExpectNear(rig->transform().position() - player.position(), rig->follow_offset, 0.05f);
-
-  SceneManager::Unload();
-  PlayerData::Unload();
-  SaveSystem::Reset();
-  Files::ResetDataFolder();
-  std::filesystem::remove_all(dir);
-  Input::Reset();
-  Time::Reset();
 }
 
 }  // namespace

@@ -41,12 +41,6 @@ const glm::vec2 kCentre(640, 360);
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Input::Reset();
-    Time::Reset();
-    EventSystem::Reset();
-    ControlsLinks::Get() = {};
-    WorldLinks::Get() = WorldLinks{};
-    HudLinks::Get() = HudLinks{};
     scene_ = std::make_unique<Scene>("Controls");
     // Looking down at the origin from behind and above.
     GameObject* cam = scene_->CreateObject("Camera");
@@ -66,16 +60,7 @@ class ControlsTest : public ::testing::Test {
     });
   }
 
-  void TearDown() override {
-    scene_.reset();
-    ControlsLinks::Get() = {};
-    WorldLinks::Get() = WorldLinks{};
-    HudLinks::Get() = HudLinks{};
-    TheGame::SetMobile(true);
-    EventSystem::Reset();
-    Input::Reset();
-    Time::Reset();
-  }
+  void TearDown() override { scene_.reset(); }
 
   struct Event {
     std::string what;

@@ -1,6 +1,7 @@
 // Path requests over a real navigation mesh of the current scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -96,20 +97,23 @@ TEST_F(NavMeshToolTest, RequestWithoutCallbackIsStillProcessed) {
 TEST_F(NavMeshToolTest, RequestsFromManyThreadsAllComplete) {
   constexpr int kThreads = 4, kEach = 50;
   struct Tally {
-    int succeeded = 0, failed = 0, pending = 0;
+    int succeeded = 0, failed = 0, pending = 0, wrong_request = 0;
   };
   std::vector<Tally> tallies(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       Tally& tally = tallies[size_t(t)];
-      for (int i = 0; i < kEach; ++i)
-        NavMeshTool::CalculatePath({-5, 0, float(t)}, {5, 0, float(i % 5)}, 1, [&](NavMeshToolPath& p) {
-          // Another thread may have taken this request and still be on it.
+      for (int i = 0; i < kEach; ++i) {
+        const glm::vec3 to{5, 0, float(i % 5)};
+        NavMeshTool::CalculatePath({-5, 0, float(t)}, to, 1, [&](NavMeshToolPath& p) {
+          // Each caller gets its own request back, answered, whoever processed it.
+          if (p.to != to || p.from.z != float(t)) ++tally.wrong_request;
           if (!p.completed) ++tally.pending;
-          else if (p.success) ++tally.succeeded;
+          else if (p.success && !p.path.empty() && std::abs(p.path.back().z - to.z) < 1e-3f) ++tally.succeeded;
           else ++tally.failed;
         });
+      }
     });
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(NavMeshTool::thread_list().size(), 0u);
@@ -118,10 +122,12 @@ TEST_F(NavMeshToolTest, RequestsFromManyThreadsAllComplete) {
     total.succeeded += t.succeeded;
     total.failed += t.failed;
     total.pending += t.pending;
+    total.wrong_request += t.wrong_request;
   }
+  EXPECT_EQ(total.pending, 0);
   EXPECT_EQ(total.failed, 0);
-  EXPECT_EQ(total.succeeded + total.pending, kThreads * kEach);
-  EXPECT_GT(total.succeeded, 0);
+  EXPECT_EQ(total.wrong_request, 0);
+  EXPECT_EQ(total.succeeded, kThreads * kEach);
 }
 
 }  // namespace

@@ -43,17 +43,7 @@ class PlayerScene : public ::testing::Test {
   static constexpr float kDt = 0.02f;
 
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("hf_player_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    Files::SetDataFolder(dir_);
-    Time::Reset();
     Time::SetFixedDeltaTime(kDt);
-    Input::Reset();
-    PlayerData::Unload();
-    SaveSystem::Reset();  // no record cached from another test
-    ResetLinks();
     scene_ = std::make_unique<Scene>("PlayerTest");
     game_ = scene_->CreateObject("Game")->AddComponent<TheGame>();
     record_ = PlayerData::Get();
@@ -66,19 +56,6 @@ class PlayerScene : public ::testing::Test {
       std::erase(ItemData::item_data, d);
       ItemData::item_dict.erase(d->id);
     }
-    ResetLinks();
-    PlayerData::Unload();
-    SaveSystem::Reset();
-    Input::Reset();
-    Files::ResetDataFolder();
-    Time::Reset();
-    std::filesystem::remove_all(dir_);
-  }
-
-  static void ResetLinks() {
-    TheGame::Links() = GameLinks{};
-    WorldLinks::Get() = WorldLinks{};
-    HudLinks::Get() = HudLinks{};
   }
 
   // An object whose components are all in place before any of them wakes, as
@@ -202,7 +179,6 @@ class PlayerScene : public ::testing::Test {
 
   glm::vec3 PlayerPos() const { return player_->transform().position(); }
 
-  std::filesystem::path dir_;
   std::unique_ptr<Scene> scene_;
   TheGame* game_ = nullptr;
   PlayerData* record_ = nullptr;

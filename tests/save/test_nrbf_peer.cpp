@@ -19,6 +19,7 @@
 #include "save/nrbf_reader.h"
 #include "save/nrbf_writer.h"
 #include "save/player_data.h"
+#include "support/test_dir.h"
 
 namespace hollowfen {
 namespace {
@@ -87,15 +88,20 @@ class Peer {
     const fs::path dir = fs::temp_directory_path() / ("hollowfen-save-peer-" + std::to_string(std::hash<std::string>()(text)));
     exe_ = dir / "SavePeer.exe";
     if (!fs::exists(exe_)) {
-      fs::create_directories(dir);
-      // Compiled under a private name, then renamed: parallel tests never see half a program.
-      const fs::path temp = dir / ("SavePeer-" + std::to_string(::getpid()) + ".exe");
+      // Compiled in a private folder under the final file name, then moved into place:
+      // parallel tests never see half a program, and every build carries the same
+      // assembly name (mcs takes it from the file name, and the samples record it).
+      const fs::path scratch = dir / ("build-" + std::to_string(::getpid()));
+      fs::create_directories(scratch);
+      const fs::path temp = scratch / exe_.filename();
       const RunResult built = Run("mcs -nologo -out:" + Quote(temp) + " " + Quote(source) + " 2>&1");
       if (built.status != 0) {
         error_ = "mcs failed on " + source.string() + ":\n" + built.out;
+        fs::remove_all(scratch);
         return;
       }
       fs::rename(temp, exe_);
+      fs::remove_all(scratch);
     }
     const RunResult lib = Call("library");
     if (lib.status != 0 || lib.out.empty()) {
@@ -114,14 +120,7 @@ class PeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Peer::Get().ok()) GTEST_FAIL() << Peer::Get().error();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = fs::temp_directory_path() / ("hollowfen-nrbf-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   fs::path File(const std::string& name) const { return dir_ / name; }
 
@@ -141,7 +140,7 @@ class PeerTest : public ::testing::Test {
     return r.out;
   }
 
-  fs::path dir_;
+  testing_support::TestDir dir_;
 };
 
 // ---------------------------------------------------------------- mono's samples

@@ -299,7 +299,9 @@ TEST_F(PlayerDataTest, NewRecordIdsNeverRepeatOneTheRecordUses) {
     const auto seed = p.AddPlant("carrot", "Meadow", {}, {}, 0);
     const auto camp = p.AddConstruction("campfire", "Meadow", {}, {}, 0);
     for (const std::string& uid : {stones->uid, seed->uid, camp->uid}) EXPECT_NE(uid, first) << kind;
-    if (kind == "dropped item") EXPECT_EQ(p.GetDroppedItem(first)->item_id, "wood");
+    if (kind == "dropped item") {
+      EXPECT_EQ(p.GetDroppedItem(first)->item_id, "wood");
+    }
     EXPECT_EQ(p.GetDroppedItem(stones->uid)->item_id, "stone") << kind;
   }
 }

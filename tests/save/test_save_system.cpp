@@ -21,6 +21,7 @@
 #include "save/nrbf_reader.h"
 #include "save/nrbf_writer.h"
 #include "save/player_data.h"
+#include "support/test_dir.h"
 
 namespace hollowfen {
 namespace {
@@ -30,22 +31,13 @@ namespace fs = std::filesystem;
 class SaveSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("hollowfen-saves-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
     fs::create_directories(folder_ / "data");
     Files::SetDataFolder(folder_ / "data");
     Settings::Reload();
-    PlayerData::SetLoaded(nullptr);
-    SaveSystem::Reset();
   }
   void TearDown() override {
-    PlayerData::SetLoaded(nullptr);
-    SaveSystem::Reset();
-    Files::ResetDataFolder();
-    Settings::Reload();
+    // A test may leave the folder read-only; it must still go.
     fs::permissions(folder_ / "data", fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(folder_);
   }
 
   fs::path SaveFile(const std::string& name) const { return folder_ / "data" / (name + ".data"); }
@@ -63,7 +55,8 @@ class SaveSystemTest : public ::testing::Test {
     return out;
   }
 
-  fs::path folder_;
+  testing_support::TestDir dir_;
+  const fs::path folder_ = dir_.path();
 };
 
 TEST_F(SaveSystemTest, FirstStartIsAFreshPlayerAndWritesNothing) {

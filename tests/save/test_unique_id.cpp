@@ -32,7 +32,6 @@ class UniqueIDSceneTest : public ::testing::Test {
     u->unique_id = id;
     return u;
   }
-  void TearDown() override { PlayerData::Unload(); }
   Scene scene{"ids"};
 };
 

@@ -29,10 +29,6 @@ inline constexpr float kDt = 0.05f;
 class HudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Input::Reset();
-    Time::Reset();
-    EventSystem::Reset();
-    HudLinks::Get() = HudLinks{};
     record_ = PlayerData::SetLoaded(std::make_unique<PlayerData>());
     scene_ = std::make_unique<Scene>("Hud");
     canvas_ = scene_->CreateObject("Canvas")->AddComponent<Canvas>();
@@ -41,12 +37,6 @@ class HudTest : public ::testing::Test {
     scene_.reset();
     ItemData::item_dict.clear();
     ItemData::item_data.clear();
-    HudLinks::Get() = HudLinks{};
-    WorldLinks::Get() = WorldLinks{};  // the bars hand it their selection
-    PlayerData::Unload();
-    EventSystem::Reset();
-    Input::Reset();
-    Time::Reset();
   }
 
   ItemData* Define(const std::string& id, ItemType type = ItemType::Basic, int inventory_max = 20,

@@ -20,6 +20,7 @@
 #include "ui/item_selection.h"
 #include "ui/storage_bar.h"
 #include "world/selectable.h"
+#include "support/test_dir.h"
 
 namespace hollowfen::testing_hud {
 namespace {
@@ -382,8 +383,8 @@ TEST_F(BarTest, AWorldObjectIsUsedWithTheEquippedOrTheInventoryItemNotTheBoxs) {
 
 // Content builds a bar and its slots: every part found by its path.
 TEST(HudContent, TemplatesBuildABarWithItsSlots) {
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("hf_hud_content_" + std::to_string(::getpid())) / "content";
+  const testing_support::TestDir dir;
+  const std::filesystem::path root = dir / "content";
   std::filesystem::create_directories(root / "Templates");
   std::ofstream(root / "Templates" / "slot.json") << R"({
     "name": "Slot",
@@ -417,8 +418,6 @@ TEST(HudContent, TemplatesBuildABarWithItsSlots) {
   EXPECT_EQ(b->highlight->fill_method, UIFillMethod::Radial360);
   EXPECT_FLOAT_EQ(hud->GetComponent<Canvas>()->GetScaleFactor(), 720.0f / 1080.0f);
   EXPECT_NEAR(b->GetComponent<UIRect>()->GetScreenRect().size.x, 64.0f * 720 / 1080, 1e-3f);
-  AssetDatabase::Clear();
-  std::filesystem::remove_all(root.parent_path());
 }
 
 TEST_F(BarTest, SlotPositionsAreScreenPixels) {

@@ -17,12 +17,7 @@ class ActiveArea : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    RenderSettings::Reset();
     render_ = scene_->CreateObject("Render")->AddComponent<TheRender>();
-  }
-  void TearDown() override {
-    WorldTest::TearDown();
-    RenderSettings::Reset();
   }
 
   // A selectable with a script and the engine parts a real object has.

@@ -42,17 +42,8 @@ class FrameCounter : public Component {
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("hf_world_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    Files::SetDataFolder(dir_);
-    Time::Reset();
     Time::SetFixedDeltaTime(kDt);
-    SaveSystem::Reset();
     PlayerData::NewGame();
-    WorldLinks::Get() = WorldLinks{};
     WorldLinks::Get().camera_target_pos = [this] { return camera_; };
     WorldLinks::Get().camera_target_pos_offset_face = [this](float offset) {
       return camera_ + glm::vec3(0.0f, 0.0f, 1.0f) * offset;
@@ -62,14 +53,6 @@ class WorldTest : public ::testing::Test {
 
   void TearDown() override {
     scene_.reset();
-    ItemData::item_dict.clear();
-    ItemData::item_data.clear();
-    WorldLinks::Get() = WorldLinks{};
-    PlayerData::Unload();
-    SaveSystem::Reset();
-    Files::ResetDataFolder();
-    Time::Reset();
-    std::filesystem::remove_all(dir_);
   }
 
   PlayerData& Record() { return *PlayerData::Get(); }
@@ -158,7 +141,6 @@ class WorldTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) scene_->Step(kDt);
   }
 
-  std::filesystem::path dir_;
   std::unique_ptr<Scene> scene_;
   glm::vec3 camera_{0.0f};
   std::vector<std::unique_ptr<ItemData>> items_;

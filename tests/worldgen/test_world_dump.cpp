@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_exe.h"
+#include "support/test_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -32,13 +33,6 @@ std::string Read(const fs::path& file) {
 
 class WorldDumpTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("hf_dump_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Each run gets a fresh data folder, so no saved game is loaded.
   std::string Dump(const std::string& extra, const std::string& name) {
     const fs::path data = dir_ / ("data_" + name);
@@ -48,7 +42,7 @@ class WorldDumpTest : public ::testing::Test {
     EXPECT_EQ(r.code, 0) << r.out;
     return Read(file);
   }
-  fs::path dir_;
+  hollowfen::testing_support::TestDir dir_;
 };
 
 TEST_F(WorldDumpTest, SameSeedSameDumpOtherSeedOtherDump) {

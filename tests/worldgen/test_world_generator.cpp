@@ -51,7 +51,6 @@ class WorldGeneratorTest : public ::testing::Test {
   }
   void TearDown() override {
     TheGame::Links().player_position = nullptr;
-    PlayerData::Unload();
   }
 
   static std::vector<const BiomeData*> Biomes(std::initializer_list<const char*> names) {

@@ -1,4 +1,4 @@
-#include "backend/sdl/window_runner.h"
+#include "app/window_runner.h"
 
 #include <algorithm>
 #include <chrono>
