@@ -7,6 +7,9 @@
 #include "save/player_data.h"
 #include "player/player_character.h"
 #include "player/the_camera.h"
+#include "creatures/character.h"
+#include "data/craft_data.h"
+#include "world/content_warning.h"
 #include "world/item.h"
 
 namespace hollowfen {
@@ -48,12 +51,13 @@ void TheGame::EnsureManager(const char* type_name, const Template* tmpl) {
 void TheGame::Start() {
   PlayerData* record = PlayerData::Get();
   if (!record) return;
-  // Arrival through exits, and re-creating constructions, plants and creatures,
-  // come with their subsystems.
+  // Arrival through exits, and re-creating constructions and plants, come
+  // with their subsystems.
   PlacePlayer(*record);
   record->current_scene = scene().name();
   GameObject* spawns = scene().CreateObject("SaveFileSpawns");
   SpawnDroppedItems(*record, spawns);
+  SpawnCharacters(*record, spawns);
 }
 
 // A game saved in this scene puts the player back where it was saved.
@@ -73,6 +77,21 @@ void TheGame::SpawnDroppedItems(PlayerData& record, GameObject* parent) {
     const auto* dropped = record.dropped_items->find(uid);
     if (!dropped || !*dropped || (*dropped)->scene != scene().name() || Item::GetByUID(uid)) continue;
     Item::Spawn(uid, parent);
+  }
+}
+
+// A creature whose definition is gone from the content stays in the record,
+// so a later content version brings it back.
+void TheGame::SpawnCharacters(PlayerData& record, GameObject* parent) {
+  for (const std::string& uid : record.trained_characters->keys()) {
+    const auto* trained = record.trained_characters->find(uid);
+    if (!trained || !*trained || (*trained)->scene != scene().name() || Character::GetByUID(uid)) continue;
+    if (!CharacterData::Get((*trained)->character_id)) {
+      WarnOnce("Saved creature \"" + uid + "\": no creature definition \"" + (*trained)->character_id +
+               "\"; kept in the save, not placed");
+      continue;
+    }
+    Character::Spawn(uid, parent);
   }
 }
 
