@@ -147,12 +147,15 @@ void Character::TrackTarget() {
       const float len = glm::length(v);
       move_target = pos - (len > 0.0f ? v / len : glm::vec3(0.0f)) * 4.0f;
     } else {
+      // An attacked player is closed in on like an attacked object; held at
+      // the follow distance it could never be reached.
+      const bool attacking = attack_target || attack_player;
       move_target = t->transform().position();
-      if (attack_target && glm::length(v) < 0.8f * GetAttackTargetHitRange()) {
+      if (attacking && glm::length(v) < 0.8f * GetAttackTargetHitRange()) {
         move_target = pos;
         is_moving = false;
       }
-      if (!attack_target && HasReachedMoveTarget(follow_distance)) {
+      if (!attacking && HasReachedMoveTarget(follow_distance)) {
         move_target = pos;
         is_moving = false;
       }
