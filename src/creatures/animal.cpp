@@ -146,7 +146,9 @@ void Animal::Update() {
 bool Animal::SeesPlayerAt(const glm::vec3& v) const {
   const float dist = glm::length(v);
   if (dist >= detect_range) return false;
-  return mathf::Angle(transform().forward(), v) < detect_angle * 0.5f || dist < detect_360_range;
+  // A full circle sees straight behind too.
+  return detect_angle >= 360.0f || mathf::Angle(transform().forward(), v) < detect_angle * 0.5f ||
+         dist < detect_360_range;
 }
 
 // Only ever sets a threat. An object must be nearer than the player to count.

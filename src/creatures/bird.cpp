@@ -59,7 +59,9 @@ void Bird::DetectThreat() {
   if (!player) return;
   const glm::vec3 v = player->transform().position() - transform().position();
   const float dist = glm::length(v);
-  if (dist < detect_range && (mathf::Angle(transform().forward(), v) < detect_angle * 0.5f || dist < detect_360_range)) {
+  // A full circle sees straight behind too.
+  const bool in_cone = detect_angle >= 360.0f || mathf::Angle(transform().forward(), v) < detect_angle * 0.5f;
+  if (dist < detect_range && (in_cone || dist < detect_360_range)) {
     state = BirdState::Alerted;
     StopMoving();
   }
