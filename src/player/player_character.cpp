@@ -195,6 +195,7 @@ int PlayerCharacter::SelectedEquipSlot() const {
 // Placement comes with its own subsystem; until then there is never a ghost
 // to place, so these entry points have nothing to act on.
 
+void PlayerCharacter::CraftCraftable(const CraftData*) {}
 void PlayerCharacter::CompleteBuilding(const glm::vec3&) {}
 void PlayerCharacter::CancelBuilding() {}
 void PlayerCharacter::TryBuildAt(const glm::vec3&) {}

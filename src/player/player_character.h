@@ -36,6 +36,7 @@ class AttributeData;
 class AudioClip;
 class Buildable;
 class CapsuleCollider;
+class CraftData;
 class Destructible;
 class EquipAttach;
 class GroupData;
@@ -254,6 +255,7 @@ class PlayerCharacter : public Component {
   void Kill();
 
   // ---- Crafting and building (filled in with placement) ----
+  void CraftCraftable(const CraftData* data);
   void CompleteBuilding(const glm::vec3& pos);
   void CancelBuilding();
   void TryBuildAt(const glm::vec3& pos);
