@@ -239,3 +239,49 @@ TEST_F(MeadowWildlife, SnareTrapCatchesARabbitAndBaitDrawsIt) {
 
 }  // namespace
 }  // namespace hollowfen
+
+namespace hollowfen {
+namespace {
+
+// The generated island: its meadows and forests get warrens, dens, wallows and
+// roosts, and the chasers find their way over the baked navigation mesh.
+class IslandWildlife : public MeadowWildlife {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("hf_island_wildlife_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    Files::SetDataFolder(dir_);
+    Input::Reset();
+    Random::InitState(15);
+    PlayerData::Unload();
+    SaveSystem::Reset();
+    PlayerData::NewGame();
+    PlayerData::Get()->world_seed = 7;
+    AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
+    ASSERT_TRUE(SceneManager::Load("Island"));
+    Frames(5);
+    player_ = PlayerCharacter::Get();
+    ASSERT_NE(player_, nullptr);
+  }
+};
+
+TEST_F(IslandWildlife, BiomesBringTheirAnimalsAndWolvesWalkPaths) {
+  std::set<std::string> kinds;
+  for (Character* c : Character::GetAll()) kinds.insert(c->gameObject().name);
+  EXPECT_TRUE(kinds.count("Rabbit") && kinds.count("Wolf") && kinds.count("Boar") && kinds.count("Bird"))
+      << kinds.size();
+  EXPECT_GE(Character::GetAll().size(), 30u);
+
+  Character* wolf = nullptr;
+  for (Character* c : Character::GetAll())
+    if (c->gameObject().name == "Wolf") wolf = c;
+  ASSERT_NE(wolf, nullptr);
+  ASSERT_TRUE(wolf->use_navmesh);
+  const glm::vec3 to = Pos(wolf) + glm::vec3(4, 0, 3);
+  wolf->MoveTo(to);
+  EXPECT_TRUE(wolf->follow_path);
+  EXPECT_GE(wolf->nav_paths.size(), 2u);
+}
+
+}  // namespace
+}  // namespace hollowfen
