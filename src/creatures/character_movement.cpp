@@ -42,10 +42,15 @@ void Character::FixedUpdate() {
   glm::vec3 move(0.0f);
   if (!IsDead()) {
     current_move_target_next = current_move_target;
-    if (use_navmesh && follow_path && is_moving && path_index < static_cast<int>(nav_paths.size())) {
-      current_move_target_next = nav_paths[static_cast<size_t>(path_index)];
-      // The next corner is walked toward from the next step on.
-      if (HorizontalLength(current_move_target_next - pos) < kCornerReached) ++path_index;
+    if (use_navmesh && follow_path && is_moving) {
+      // A corner already reached is passed at once: the first corner is where
+      // the creature stands, and a path asked for again every frame would
+      // otherwise hold it there.
+      const int corners = static_cast<int>(nav_paths.size());
+      while (path_index < corners &&
+             HorizontalLength(nav_paths[static_cast<size_t>(path_index)] - pos) < kCornerReached)
+        ++path_index;
+      if (path_index < corners) current_move_target_next = nav_paths[static_cast<size_t>(path_index)];
     }
     if (use_navmesh && is_moving &&
         glm::dot(SafeNormalize(path_destination - pos), SafeNormalize(current_move_target - pos)) < kReplanDot)

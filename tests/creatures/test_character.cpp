@@ -62,6 +62,21 @@ TEST_F(CharacterTest, FollowsANavigationPathAroundAnObstacle) {
   EXPECT_GT(max_x, 4.0f);  // it went round the end of the wall
 }
 
+// The first corner of a path is where the creature stands. Asked for again
+// every frame (a pet re-ordered while it speeds up), the path must still take
+// it past that corner.
+TEST_F(CharacterTest, PathAskedForEveryFrameStillGetsTheCreatureGoing) {
+  BakeNavMesh();
+  Character* c = MakeCreature({0, 0, 0}, [](GameObject& g) { g.GetComponent<Character>()->use_navmesh = true; });
+  Frames(2);
+  for (int i = 0; i < 50; ++i) {
+    c->MoveTo({0, 0, 8});
+    Frames(1);
+  }
+  EXPECT_TRUE(c->follow_path);
+  EXPECT_GT(Pos(c).z, 1.0f);
+}
+
 TEST_F(CharacterTest, FollowedTargetHoldsItWithinFollowDistance) {
   GameObject* leader = Box("Leader", {2, 0.5f, 0}, {0.2f, 0.2f, 0.2f});
   Character* c = MakeCreature({0, 0, 0});
