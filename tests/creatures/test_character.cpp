@@ -229,6 +229,10 @@ TEST_F(CharacterTest, CreatureTemplateWithoutBodyIsReportedAndNotCreated) {
   EXPECT_EQ(record_->trained_characters->size(), before);
   EXPECT_TRUE(log.Contains("GhostTest"));
   EXPECT_TRUE(log.Contains("Rigidbody"));
+  // A saved one of that kind is not placed either, and its record stays.
+  record_->AddCharacterUID("ghost1", "ghost_test", "PlayerTest", {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(Character::Spawn("ghost1", nullptr), nullptr);
+  EXPECT_NE(record_->GetCharacter("ghost1"), nullptr);
   Frames(1);
   EXPECT_TRUE(Character::GetAll().empty());
 }
