@@ -29,12 +29,15 @@ TEST_F(CharacterTest, AvoidsAWallOnTheWay) {
     TearDown();
     SetUp();
     Wall({0, 0.75f, 0}, {3, 1.5f, 0.4f});
-    Character* c = MakeCreature({0.2f, 0, -4}, [&](GameObject& g) { g.GetComponent<Character>()->avoid_obstacles = avoid; });
+    Character* c =
+        MakeCreature({0.2f, 0, -4}, [&](GameObject& g) { g.GetComponent<Character>()->avoid_obstacles = avoid; });
     Frames(2);
     c->MoveTo({0, 0, 4});
     const bool arrived = StepUntil([&] { return Flat(Pos(c), {0, 0, 4}) < 0.3f; }, 20);
     EXPECT_EQ(arrived, avoid);
-    if (!avoid) EXPECT_LT(Pos(c).z, 0.0f);
+    if (!avoid) {
+      EXPECT_LT(Pos(c).z, 0.0f);
+    }
   }
 }
 
