@@ -34,8 +34,9 @@ namespace {
 constexpr float kDt = 0.02f;  // one physics step a frame
 
 // The island with its own animals removed, and `count` wolves, rabbits and
-// boars standing within 18 units of the player, so every one is awake.
-void LoadIsland(int count) {
+// boars standing within `spread` units of the player: within 18 every one is
+// awake; spread over the island most sleep or are beyond the active area.
+void LoadIsland(int count, float spread = 18.0f) {
   static const auto dir = std::filesystem::temp_directory_path() / ("hf_bench_creatures_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   Files::SetDataFolder(dir);
@@ -53,7 +54,7 @@ void LoadIsland(int count) {
   const char* kinds[] = {"wolf", "rabbit", "boar"};
   const glm::vec3 at = PlayerCharacter::Get()->transform().position();
   for (int i = 0; i < count; ++i) {
-    const float a = Random::Range(0.0f, 6.2831853f), r = Random::Range(3.0f, 18.0f);
+    const float a = Random::Range(0.0f, 6.2831853f), r = Random::Range(3.0f, spread);
     Character::Create(CharacterData::Get(kinds[i % 3]), at + glm::vec3(std::cos(a) * r, 0.3f, std::sin(a) * r));
   }
   for (int i = 0; i < 10; ++i) SceneManager::Frame(kDt);
@@ -72,6 +73,20 @@ void BM_IslandFrame(benchmark::State& state) {
   AssetDatabase::Clear();
 }
 BENCHMARK(BM_IslandFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The same 200 spread up to 90 units round the player, as wildlife lives.
+void BM_IslandFrameSpread(benchmark::State& state) {
+  AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
+  LoadIsland(200, 90.0f);
+  for (auto _ : state) {
+    Input::BeginFrame();
+    SceneManager::Frame(kDt);
+  }
+  SceneManager::Unload();
+  PlayerData::Unload();
+  AssetDatabase::Clear();
+}
+BENCHMARK(BM_IslandFrameSpread)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // A creature's request: from where it stands to a point up to 15 units off,
 // as wander targets, chases and re-plans ask.
