@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "app/console.h"
 
@@ -35,7 +36,21 @@ class Reader {
   size_t i_ = 0;
 };
 
-bool PositiveFinite(double v) { return std::isfinite(v) && v > 0; }
+// Bounds that keep every run's frame count a number the loop can hold: a day
+// of game frames at 10,000 a second is far beyond any bot, test or replay.
+constexpr double kMinDt = 1e-4;
+constexpr double kMaxDt = 10.0;
+constexpr double kMaxSeconds = 1e7;
+constexpr long kMaxFrames = 1'000'000'000;
+constexpr int kMaxScreenSide = 16384;
+
+bool InRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+std::string Shown(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
 
 }  // namespace
 
@@ -84,19 +99,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (flag == "--world-seed" || flag == "--seed") {
       if (!in.value(flag, v, r.error)) return r;
       int seed = 0;
-      if (!ParseNumber(v, seed)) return fail(flag + ": expected a whole number, got \"" + v + "\"");
+      if (!ParseNumber(v, seed)) return fail(flag + ": expected a 32-bit whole number, got \"" + v + "\"");
       if (flag == "--seed") o.seed = seed;
       else o.world_seed = seed;
     } else if (flag == "--bench-frames") {
       if (!in.value(flag, v, r.error)) return r;
       long n = 0;
-      if (!ParseNumber(v, n) || n <= 0) return fail("--bench-frames: expected a whole number > 0, got \"" + v + "\"");
+      if (!ParseNumber(v, n) || n <= 0 || n > kMaxFrames)
+        return fail("--bench-frames: expected a whole number from 1 to " + std::to_string(kMaxFrames) + ", got \"" + v +
+                    "\"");
       o.bench_frames = n;
     } else if (flag == "--seconds" || flag == "--dt") {
       if (!in.value(flag, v, r.error)) return r;
       double d = 0;
-      if (!ParseNumber(v, d) || !PositiveFinite(d)) return fail(flag + ": expected a positive number, got \"" + v + "\"");
-      if (flag == "--seconds") {
+      const bool seconds = flag == "--seconds";
+      const double lo = seconds ? 0.0 : kMinDt;
+      const double hi = seconds ? kMaxSeconds : kMaxDt;
+      if (!ParseNumber(v, d) || !InRange(d, lo, hi) || (seconds && d <= 0))
+        return fail(flag + ": expected a number " + (seconds ? "above 0" : "from " + Shown(lo)) + " up to " + Shown(hi) +
+                    ", got \"" + v + "\"");
+      if (seconds) {
         o.seconds = d;
       } else {
         o.dt = d;
@@ -105,14 +127,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (flag == "--frames") {
       if (!in.value(flag, v, r.error)) return r;
       long n = 0;
-      if (!ParseNumber(v, n) || n < 0) return fail("--frames: expected a whole number >= 0, got \"" + v + "\"");
+      if (!ParseNumber(v, n) || n < 0 || n > kMaxFrames)
+        return fail("--frames: expected a whole number from 0 to " + std::to_string(kMaxFrames) + ", got \"" + v + "\"");
       o.frames = n;
     } else if (flag == "--screen") {
       std::string w, h;
       if (!in.value(flag, w, r.error) || !in.value(flag, h, r.error)) return r;
       if (!ParseNumber(w, o.screen_width) || !ParseNumber(h, o.screen_height) || o.screen_width <= 0 ||
-          o.screen_height <= 0)
-        return fail("--screen: expected two positive whole numbers (width height), got \"" + w + " " + h + "\"");
+          o.screen_height <= 0 || o.screen_width > kMaxScreenSide || o.screen_height > kMaxScreenSide)
+        return fail("--screen: expected two whole numbers from 1 to " + std::to_string(kMaxScreenSide) +
+                    " (width height), got \"" + w + " " + h + "\"");
     } else {
       return fail("unknown flag \"" + flag + "\" (see --help)");
     }
@@ -149,11 +173,12 @@ Plays the default content in a window. Flags:
   --touch               touch controls instead of mouse and keyboard (both
                         modes; mouse and keyboard otherwise)
   --day-time H          start at this time of day (hours, 0 to 24)
+  --seed N              seed the game's random draws with N, for a
+                        reproducible run (default: fresh from the system)
   --world-seed N        generate the island from seed N (as if the loaded
                         game had it; 0: draw a new one)
   --dump-world FILE     headless: write the generated world as JSON after the
                         first frame, then exit
-  --seed N              seed the game's random generator with N (default 0)
   --commands FILE       run console commands at their times: one a line,
                         "AT COMMAND ARGS" (AT in seconds since the start)
   --dump-state FILE     write the game's state as JSON when the run ends

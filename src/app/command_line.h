@@ -23,7 +23,7 @@ struct Options {
   std::optional<double> day_time;  // forced time of day at start, hours
   std::string dump_world;          // headless: write the generated world here, then exit
   std::optional<int> world_seed;   // the loaded record's world seed at start
-  std::optional<int> seed;         // the random generator's seed
+  std::optional<int> seed;         // the shared random generator's seed; none: the system's entropy
   std::string commands_file;       // console commands to run at their times
   std::string dump_state;          // the state dump written when the run ends
   std::string record;              // write the run down for a replay

@@ -1,15 +1,16 @@
 #include "app/game_runner.h"
 
-#include "app/state_dump.h"
-#include "platform/random.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/state_dump.h"
 #include "core/the_game.h"
+#include "data/craft_data.h"
 #include "platform/asset_database.h"
 #include "platform/content_error.h"
 #include "platform/files.h"
@@ -17,6 +18,7 @@
 #include "platform/input/input_script.h"
 #include "platform/log.h"
 #include "platform/navigation/nav_cache.h"
+#include "platform/random.h"
 #include "platform/scene_manager.h"
 #include "save/player_data.h"
 #include "worldgen/world_dump.h"
@@ -52,12 +54,30 @@ RunStart StartRun(const Options& o) {
   RunStart run;
   // Before the scene loads: the HUD and the controls read it as they come up.
   TheGame::SetMobile(o.touch);
+  // New worlds and new record ids must differ from run to run; tests, bots and
+  // replays ask for a fixed seed instead.
+  // A recorded run draws its seed from the system too, but keeps it, so that
+  // the replay starts from the same one.
+  std::optional<int> seed = o.seed;
+  if (!seed && !o.record.empty()) {
+    Random::SeedFromEntropy();
+    seed = Random::Range(0, std::numeric_limits<int>::max());
+  }
+  if (seed) Random::InitState(*seed);
+  else Random::SeedFromEntropy();
   if (!o.data_dir.empty()) Files::SetDataFolder(o.data_dir);
+  // A second game on the same folder would overwrite the first one's saves.
+  if (std::string error; !Files::LockDataFolder(&error)) {
+    std::fprintf(stderr, "hollowfen: %s\n", error.c_str());
+    run.exit_code = 1;
+    return run;
+  }
   Log::SetFile(Files::DataFolder() / "hollowfen.log");
   NavCache::SetFolder(Files::DataFolder() / "navcache");
 
   try {
     AssetDatabase::Load(ContentRoot(o));
+    ItemData::CheckUniqueIds();
   } catch (const ContentError& e) {
     std::fprintf(stderr, "hollowfen: %s\n", e.what());
     run.exit_code = 1;
@@ -91,11 +111,14 @@ RunStart StartRun(const Options& o) {
     run.exit_code = 2;
     return run;
   }
-  if (o.seed) Random::InitState(*o.seed);
   SceneManager::Load(scene);
   if (PlayerData* record = PlayerData::Get(); record && o.day_time) record->day_time = static_cast<float>(*o.day_time);
   if (PlayerData* record = PlayerData::Get(); record && o.world_seed) record->world_seed = *o.world_seed;
-  if (!o.record.empty()) run.recorder = std::make_unique<RunRecorder>(o.record, o, *run.console);
+  if (!o.record.empty()) {
+    Options recorded = o;
+    recorded.seed = seed;
+    run.recorder = std::make_unique<RunRecorder>(o.record, recorded, *run.console);
+  }
   return run;
 }
 

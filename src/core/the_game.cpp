@@ -1,5 +1,7 @@
 #include "core/the_game.h"
 
+#include <limits>
+
 #include "data/game_data.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -10,7 +12,9 @@
 #include "creatures/character.h"
 #include "data/craft_data.h"
 #include "world/content_warning.h"
+#include "world/construction.h"
 #include "world/item.h"
+#include "world/plant.h"
 
 namespace hollowfen {
 
@@ -51,12 +55,13 @@ void TheGame::EnsureManager(const char* type_name, const Template* tmpl) {
 void TheGame::Start() {
   PlayerData* record = PlayerData::Get();
   if (!record) return;
-  // Arrival through exits, and re-creating constructions and plants, come
-  // with their subsystems.
+  // Arrival through exits comes with its subsystem.
   PlacePlayer(*record);
   record->current_scene = scene().name();
   GameObject* spawns = scene().CreateObject("SaveFileSpawns");
   SpawnDroppedItems(*record, spawns);
+  SpawnConstructions(*record, spawns);
+  SpawnPlants(*record, spawns);
   SpawnCharacters(*record, spawns);
 }
 
@@ -77,6 +82,22 @@ void TheGame::SpawnDroppedItems(PlayerData& record, GameObject* parent) {
     const auto* dropped = record.dropped_items->find(uid);
     if (!dropped || !*dropped || (*dropped)->scene != scene().name() || Item::GetByUID(uid)) continue;
     Item::Spawn(uid, parent);
+  }
+}
+
+void TheGame::SpawnConstructions(PlayerData& record, GameObject* parent) {
+  for (const std::string& uid : record.built_constructions->keys()) {
+    const auto* built = record.built_constructions->find(uid);
+    if (!built || !*built || (*built)->scene != scene().name() || Construction::GetByUID(uid)) continue;
+    Construction::Spawn(uid, parent);
+  }
+}
+
+void TheGame::SpawnPlants(PlayerData& record, GameObject* parent) {
+  for (const std::string& uid : record.sowed_plants->keys()) {
+    const auto* sowed = record.sowed_plants->find(uid);
+    if (!sowed || !*sowed || (*sowed)->scene != scene().name() || Plant::GetByUID(uid)) continue;
+    Plant::Spawn(uid, parent);
   }
 }
 
@@ -164,7 +185,8 @@ void TheGame::Update() {
 void TheGame::AdvanceClock(PlayerData& record, float dt) const {
   record.day_time += GetGameTimeSpeed() / 3600.0f * dt;
   if (record.day_time >= 24.0f) {
-    record.day += 1;
+    // The counter stops at its last day rather than overflow.
+    if (record.day < std::numeric_limits<int32_t>::max()) record.day += 1;
     record.day_time = 0.0f;
   }
 }

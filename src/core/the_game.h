@@ -72,6 +72,8 @@ class TheGame : public Component {
   void EnsureManager(const char* type_name, const Template* tmpl);
   void PlacePlayer(const PlayerData& record);
   void SpawnDroppedItems(PlayerData& record, GameObject* parent);
+  void SpawnConstructions(PlayerData& record, GameObject* parent);
+  void SpawnPlants(PlayerData& record, GameObject* parent);
   void SpawnCharacters(PlayerData& record, GameObject* parent);
   void AdvanceClock(PlayerData& record, float dt) const;
   void KeepMusicPlaying();

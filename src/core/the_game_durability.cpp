@@ -7,6 +7,7 @@
 #include "data/craft_data.h"
 #include "platform/time.h"
 #include "save/player_data.h"
+#include "world/construction.h"
 #include "world/item.h"
 
 namespace hollowfen {
@@ -84,6 +85,21 @@ void AgeStorage(PlayerData& r, float hours) {
   }
 }
 
+// Like dropped items: a live construction worn to nothing is killed; one in
+// an unloaded scene waits for its scene.
+void AgeConstructions(PlayerData& r, float hours) {
+  std::vector<std::string> spent;
+  r.built_constructions->for_each([&](const std::string& uid, std::shared_ptr<BuiltConstructionData>& built) {
+    if (!built) return;
+    const ConstructionData* def = ConstructionData::Get(built->construction_id);
+    if (!def) return;
+    if (WearsWithTime(def->durability_type, true)) built->durability -= hours;
+    if (def->HasDurability() && built->durability <= 0) spent.push_back(uid);
+  });
+  for (const std::string& uid : spent)
+    if (Construction* c = Construction::GetByUID(uid)) c->Kill();
+}
+
 void AgeTimedBonuses(PlayerData& r, float hours) {
   std::vector<BonusType> ended;
   r.timed_bonus_effects->for_each([&](BonusType type, std::shared_ptr<TimedBonusData>& bonus) {
@@ -103,8 +119,8 @@ void TheGame::UpdateDurability() {
   AgeInventory(*record, hours);
   AgeEquipment(*record, hours);
   AgeDroppedItems(*record, hours);
-  // Constructions age with their component (placement).
   AgeStorage(*record, hours);
+  AgeConstructions(*record, hours);
   AgeTimedBonuses(*record, hours);
 }
 

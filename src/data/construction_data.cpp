@@ -1,6 +1,7 @@
 #include "data/craft_data.h"
 
 #include "data/definition_folder.h"
+#include "platform/content_error.h"
 
 namespace hollowfen {
 
@@ -11,6 +12,12 @@ std::vector<ConstructionData*> ConstructionData::construction_data;
 
 bool ConstructionData::HasDurability() const {
   return durability_type != DurabilityType::None && durability >= 0.1f;
+}
+
+void ConstructionData::OnLoaded() {
+  if (!construction_template)
+    throw ContentError(source.empty() ? asset_name : source, "construction_template",
+                       "expected the template the construction builds, got none");
 }
 
 void ConstructionData::Load(const std::string& folder) {

@@ -109,6 +109,9 @@ class ItemData : public CraftData {
   static EquipSlot GetEquipType(int index);
 
   static void Load(const std::string& folder);
+  // The content check the executable runs before any scene: two items with
+  // one id in the same folder are a ContentError naming the second file.
+  static void CheckUniqueIds();
   static ItemData* Get(const std::string& id);
   static const std::vector<ItemData*>& GetAll();
 };
@@ -124,6 +127,8 @@ class ConstructionData : public CraftData {
   static std::vector<ConstructionData*> construction_data;
 
   bool HasDurability() const;
+  // A construction must say what it builds.
+  void OnLoaded() override;
   static void Load(const std::string& folder);
   static ConstructionData* Get(const std::string& id);
   static const std::vector<ConstructionData*>& GetAll();
@@ -138,6 +143,8 @@ class PlantData : public CraftData {
   static std::vector<PlantData*> plant_data;
 
   const Template* GetStageTemplate(int stage) const;
+  // A plant without any template cannot grow into anything.
+  void OnLoaded() override;
   static void Load(const std::string& folder);
   static PlantData* Get(const std::string& id);
   static const std::vector<PlantData*>& GetAll();

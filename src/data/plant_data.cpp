@@ -1,6 +1,7 @@
 #include "data/craft_data.h"
 
 #include "data/definition_folder.h"
+#include "platform/content_error.h"
 
 namespace hollowfen {
 
@@ -13,6 +14,12 @@ const Template* PlantData::GetStageTemplate(int stage) const {
   if (stage >= 0 && stage < static_cast<int>(growth_stage_templates.size()))
     return growth_stage_templates[static_cast<size_t>(stage)];
   return plant_template;
+}
+
+void PlantData::OnLoaded() {
+  if (!plant_template && growth_stage_templates.empty())
+    throw ContentError(source.empty() ? asset_name : source, "plant_template",
+                       "expected a template for the plant (or its growth_stage_templates), got none");
 }
 
 void PlantData::Load(const std::string& folder) {

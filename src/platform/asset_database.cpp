@@ -63,6 +63,12 @@ std::vector<std::string> SubfoldersOf(const fs::path& dir) {
   return out;
 }
 
+ContentError TooDeep(const std::string& file, int depth) {
+  return ContentError(file, "children", "expected an object tree at most " + std::to_string(kMaxObjectDepth) +
+                                            " levels deep with the templates it instances, this one has " +
+                                            std::to_string(depth));
+}
+
 std::unique_ptr<AssetDatabase>& Current() {
   static std::unique_ptr<AssetDatabase> db;
   return db;
@@ -99,7 +105,11 @@ class AssetDatabase::Loader : public ContentNames {
       std::string cycle;
       DecodedTemplate(name, cycle);
     }
-    for (auto& [scene, doc] : scene_docs_) DecodeScene(*scene, doc, *this);
+    for (auto& [scene, doc] : scene_docs_) {
+      DecodeScene(*scene, doc, *this);
+      for (const ObjectDesc& object : scene->objects)
+        if (ObjectDepth(object) > kMaxObjectDepth) throw TooDeep(scene->source, ObjectDepth(object));
+    }
     for (const auto& asset : d_.assets) asset->OnLoaded();
   }
 
@@ -124,9 +134,18 @@ class AssetDatabase::Loader : public ContentNames {
       cycle += t->name;
       return nullptr;
     }
+    // Each instance adds a level, so a longer chain is too deep anyway; it is
+    // refused before it can run the loader out of stack.
+    if (decoding_.size() >= static_cast<size_t>(kMaxObjectDepth))
+      throw ContentError(decoding_.back()->source, "template",
+                         "expected templates nested at most " + std::to_string(kMaxObjectDepth) +
+                             " deep, \"" + t->name + "\" goes deeper");
     decoding_.push_back(t);
     DecodeTemplate(*t, template_docs_.at(t->name), *this);
     decoding_.pop_back();
+    t->depth = ObjectDepth(t->root);
+    // Instantiate builds the root one level down.
+    if (t->depth + 1 > kMaxObjectDepth) throw TooDeep(t->source, t->depth + 1);
     done_.insert(t);
     return t;
   }

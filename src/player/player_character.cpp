@@ -193,18 +193,4 @@ int PlayerCharacter::SelectedEquipSlot() const {
   return mouse ? mouse->GetEquippedSelectedSlotIndex() : -1;
 }
 
-// ---- Crafting and building ----
-// Placement comes with its own subsystem; until then there is never a ghost
-// to place, so these entry points have nothing to act on.
-
-void PlayerCharacter::CraftCraftable(const CraftData*) {}
-void PlayerCharacter::CompleteBuilding(const glm::vec3&) {}
-void PlayerCharacter::CancelBuilding() {}
-void PlayerCharacter::TryBuildAt(const glm::vec3&) {}
-void PlayerCharacter::BuildItem(int, const glm::vec3&) {}
-bool PlayerCharacter::IsBuildMode() const { return false; }
-Buildable* PlayerCharacter::GetCurrentBuildable() const { return nullptr; }
-bool PlayerCharacter::IsWithinBuildDistance(float) const { return false; }
-glm::vec3 PlayerCharacter::BuildablePosition() const { return transform().position(); }
-
 }  // namespace hollowfen

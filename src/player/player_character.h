@@ -10,8 +10,7 @@
 //
 // The code is split by concern over player_character*.cpp: lifecycle, links
 // and the order of the two steps; movement; interaction and items (actions);
-// attributes and bonuses; combat and death. Crafting and building keep their
-// fields and entry points here and do nothing yet.
+// attributes and bonuses; combat and death; crafting and building.
 //
 // Calls into the HUD (cancel the selection, the take effect) go through
 // WorldLinks, which answers "nothing" until the HUD fills it in. At creation
@@ -36,7 +35,13 @@ class AttributeData;
 class AudioClip;
 class Buildable;
 class CapsuleCollider;
+class Character;
+class CharacterData;
+class Construction;
+class ConstructionData;
 class CraftData;
+class Plant;
+class PlantData;
 class Destructible;
 class EquipAttach;
 class GroupData;
@@ -258,8 +263,21 @@ class PlayerCharacter : public Component {
   void DealDamage(int damage);
   void Kill();
 
-  // ---- Crafting and building (filled in with placement) ----
+  // ---- Crafting and building ----
+  bool CanCraft(const CraftData* data, bool skip_near) const;
+  // Takes the ingredients and gives back their containers; callers test CanCraft first.
+  void PayCraftingCost(const CraftData* data);
+  // The crafting panel's craft button: an item at once, a construction or a
+  // plant into build mode.
   void CraftCraftable(const CraftData* data);
+  void CraftItem(const ItemData* item, bool pay_craft_cost);
+  Character* CraftCharacter(const CharacterData* character, bool pay_craft_cost);
+  Plant* CraftPlant(const PlantData* plant, bool pay_craft_cost);
+  Construction* CraftConstruction(const ConstructionData* construction, bool pay_craft_cost);
+  void CraftConstructionBuildMode(const ConstructionData* construction, bool pay_craft_cost,
+                                  std::function<void(Buildable*)> callback);
+  void CraftPlantBuildMode(const PlantData* plant, int stage, bool pay_craft_cost,
+                           std::function<void(Buildable*)> callback);
   void CompleteBuilding(const glm::vec3& pos);
   void CancelBuilding();
   void TryBuildAt(const glm::vec3& pos);
@@ -312,6 +330,9 @@ class PlayerCharacter : public Component {
   Routine FishRoutine(Ref<ItemProvider> source, int quantity);
   Routine AttackRun(Ref<Destructible> target);
   void DoAttackStrike(Destructible* target, bool ranged);
+  Routine BuildRoutine();
+  bool PayIfAsked(const CraftData* data, bool pay_craft_cost);
+  void EnterBuildMode(Buildable* ghost, bool pay_craft_cost, std::function<void(Buildable*)> callback);
 
   static inline PlayerCharacter* _instance = nullptr;
 };

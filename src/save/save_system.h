@@ -7,7 +7,7 @@
 // alive, and a later load of a missing file gives it back unchanged.
 //
 // Beyond the original rules: a write never destroys the previous save (it goes
-// to "<name>.data.tmp" and is renamed over the old file); only plain names
+// to a temporary file of this process's own and is renamed over the old file); only plain names
 // (letters, digits, '_' and '-', 1 to 64 of them) become file names, any other
 // is refused with the usual log line; and a file that cannot be read is left
 // as it is while the game carries on.
@@ -38,6 +38,8 @@ class SaveSystem {
   static void LoadData(const std::string& filename);
   static void SaveData(const std::string& filename);
 
+  // Letters, digits, '_' and '-', 1 to kMaxNameLength of them.
+  static bool IsPlainName(const std::string& name);
   // The file of a record name, or none (and why) when the name is not a plain name.
   static std::optional<std::filesystem::path> FileOf(const std::string& filename, std::string* reason = nullptr);
 

@@ -1,5 +1,7 @@
 #include "ui/item_selection.h"
 
+#include "player/player_character.h"
+#include "ui/craft_bar.h"
 #include "ui/equip_bar.h"
 #include "ui/hud_links.h"
 #include "ui/inventory_bar.h"
@@ -14,8 +16,10 @@ void CancelItemSelection() {
     return;
   }
   if (EquipBar* bar = EquipBar::Get()) bar->CancelSelection();
+  if (CraftBar* bar = CraftBar::Get()) bar->CancelSelection();
   if (InventoryBar* bar = InventoryBar::Get()) bar->CancelSelection();
   if (StorageBar* bar = StorageBar::Get()) bar->CancelSelection();
+  if (PlayerCharacter* player = PlayerCharacter::Get()) player->CancelBuilding();
 }
 
 ItemSlot* GetSelectedItemSlot() {
@@ -28,9 +32,16 @@ ItemSlot* GetSelectedItemSlot() {
   return inventory ? inventory->GetSelectedSlot() : nullptr;
 }
 
+ItemSlot* GetMergeSelectedSlot() {
+  const EquipBar* equip = EquipBar::Get();
+  if (ItemSlot* slot = equip ? equip->GetSelectedSlot() : nullptr) return slot;
+  const InventoryBar* inventory = InventoryBar::Get();
+  return inventory ? inventory->GetSelectedSlot() : nullptr;
+}
+
 void LinkSelectionToWorld() {
   WorldLinks& links = WorldLinks::Get();
-  if (!links.selected_item_slot) links.selected_item_slot = &GetSelectedItemSlot;
+  if (!links.selected_item_slot) links.selected_item_slot = &GetMergeSelectedSlot;
   if (!links.cancel_selection) links.cancel_selection = &CancelItemSelection;
 }
 

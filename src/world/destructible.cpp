@@ -15,9 +15,10 @@
 #include "platform/time.h"
 #include "save/player_data.h"
 #include "save/unique_id.h"
+#include "world/construction.h"
 #include "world/item.h"
+#include "world/plant.h"
 #include "world/selectable.h"
-#include "world/world_links.h"
 
 namespace hollowfen {
 
@@ -140,14 +141,13 @@ void Destructible::SpawnLoot(const CraftData* item, int quantity, float durabili
   const float angle = Random::Range(0.0f, 2.0f * kPi);
   const glm::vec3 pos = transform().position() + glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * distance;
 
-  const WorldLinks& links = WorldLinks::Get();
   if (const ItemData* data = item->GetItem()) {
     const float dura = durability <= 0.01f ? data->durability : durability;
     Item::Create(data, pos, quantity, dura);
   } else if (const ConstructionData* construction = item->GetConstruction()) {
-    if (links.create_construction) links.create_construction(*construction, pos);
+    Construction::Create(construction, pos);
   } else if (const PlantData* plant = item->GetPlant()) {
-    if (links.create_plant) links.create_plant(*plant, pos, 0);
+    Plant::Create(plant, pos, 0);
   }
 }
 

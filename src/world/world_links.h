@@ -1,9 +1,8 @@
 #pragma once
 // What the world objects need of subsystems that build on them: the player
-// character, its controls and camera, the HUD and its menus, and the
-// constructions and plants. Each hook answers "nothing" while unset; the
-// subsystem that lands fills it in (typically in its Awake), and tests set
-// them directly. Reset with `WorldLinks::Get() = WorldLinks{}`.
+// character, its controls and camera, the HUD and its menus. Each hook
+// answers "nothing" while unset; the subsystem that lands fills it in
+// (typically in its Awake), and tests set them directly. Reset with `WorldLinks::Get() = WorldLinks{}`.
 #include <functional>
 #include <string>
 
@@ -11,12 +10,10 @@
 
 namespace hollowfen {
 
-class ConstructionData;
 class GameObject;
 class Item;
 class ItemData;
 class ItemSlot;
-class PlantData;
 class PlayerCharacter;
 class Selectable;
 
@@ -67,11 +64,6 @@ struct WorldLinks {
   // Points a freshly made merge indicator at its selectable. Unset: nothing.
   std::function<void(GameObject& indicator, Selectable& target)> set_merge_fx_target;
 
-  // ---- Constructions and plants (loot that is not an item) ----
-  // Create of Construction at a point. Unset: nothing is dropped.
-  std::function<void(const ConstructionData& data, const glm::vec3& pos)> create_construction;
-  // Create of Plant at a point and growth stage. Unset: nothing is dropped.
-  std::function<void(const PlantData& data, const glm::vec3& pos, int stage)> create_plant;
 
   static WorldLinks& Get();
 

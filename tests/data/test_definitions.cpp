@@ -280,7 +280,8 @@ TEST(DefinitionLoad, DuplicateItemIdStopsTheLoadNamingBothFiles) {
   c.Write("Items/wood.json", R"({"id": "wood"})");
   c.Write("Items/wood_again.json", R"({"id": "wood"})");
   c.Write("Items/zebra.json", R"({"id": "zebra"})");
-  c.Write("Constructions/hut.json", R"({"id": "hut"})");
+  c.Write("Constructions/hut.json", R"({"id": "hut", "construction_template": "hut"})");
+  c.Write("Templates/hut.json", R"({"name": "hut"})");
   AssetDatabase::Load(c.root());
 
   const std::string expected =
