@@ -6,6 +6,7 @@
 #include "platform/time.h"
 #include "save/player_data.h"
 #include "save/unique_id.h"
+#include "world/buildable.h"
 #include "world/selectable.h"
 
 namespace hollowfen {
@@ -20,10 +21,13 @@ void Firepit::Awake() {
   if (GameObject* m = fuel_model.get()) m->SetActive(false);
 }
 
-// A fire pit the author placed starts with its fuel; a saved one with what it had.
+// A fire pit the author placed starts with its fuel, a newly built one once it
+// is built, a saved one with what it had.
 void Firepit::Start() {
   if (Selectable* s = select.get()) s->RemoveGroup(fire_group);
-  fuel = start_fuel;
+  Buildable* buildable = GetComponent<Buildable>();
+  if (buildable) buildable->onBuild.AddListener(this, [this] { fuel = start_fuel; });
+  fuel = buildable && buildable->IsBuilding() ? 0.0f : start_fuel;
   const PlayerData* record = PlayerData::Get();
   const std::string key = GetFireUID();
   if (record && !key.empty() && record->HasUniqueID(key)) fuel = static_cast<float>(record->GetUniqueID(key));

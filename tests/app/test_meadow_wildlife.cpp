@@ -206,8 +206,15 @@ TEST_F(MeadowWildlife, CraftedDogFollowsThePlayer) {
 
   Teleport({18, 0, -5});  // away from the mounds it would dig first
   Seconds(0.2f);
-  Character* c = Character::Create(dog, PlayerPos() + glm::vec3(2, 0, 0));
-  ASSERT_NE(c, nullptr);
+  // Paid from the inventory as the crafting panel's button does.
+  PlayerData* record = PlayerData::Get();
+  for (const ItemData* part : dog->craft_items) record->AddItem(part->id, 1, part->durability);
+  const size_t before = Character::GetAll().size();
+  player_->CraftCraftable(dog);
+  ASSERT_EQ(Character::GetAll().size(), before + 1);
+  Character* c = Character::GetAll().back();
+  ASSERT_EQ(c->data, dog);
+  EXPECT_EQ(record->CountItemType("meat"), 0);
   ASSERT_NE(PlayerData::Get()->GetCharacter(c->GetUID()), nullptr);
   Pet* pet = c->GetComponent<Pet>();
   ASSERT_NE(pet, nullptr);
@@ -304,6 +311,29 @@ TEST_F(MeadowWildlife, DogDigsUpAMound) {
   EXPECT_TRUE(!spot.get() || spot->GetComponent<Destructible>()->IsDead());
   EXPECT_GE(Item::GetAll().size(), items + 2);  // stone and fibre at least
   EXPECT_TRUE(PlayerData::Get()->IsObjectRemoved("meadow_dig_01"));
+}
+
+}  // namespace
+}  // namespace hollowfen
+
+namespace hollowfen {
+namespace {
+
+// The pack's bow and arrows: the arrow flies and hurts a boar by the bow's damage.
+TEST_F(MeadowWildlife, PacksBowShootsABoar) {
+  Animal* boar = FirstAnimal(AnimalBehavior::PassiveDefense);
+  ASSERT_NE(boar, nullptr);
+  Destructible* hide = boar->GetComponent<Destructible>();
+  PlayerData* record = PlayerData::Get();
+  record->EquipItem(ItemData::GetEquipIndex(EquipSlot::Hand), "bow", 80);
+  record->AddItemAt("arrow", 0, 4, 0);
+  Teleport(Pos(boar) + glm::vec3(0, 0, -6));
+  Seconds(0.2f);
+  ASSERT_TRUE(player_->CanWeaponAttackRanged(hide));
+  player_->Attack(hide);
+  for (int i = 0; i < 200 && hide->hp == hide->GetMaxHP(); ++i) Frames(1);
+  EXPECT_EQ(hide->hp, hide->GetMaxHP() - ItemData::Get("bow")->damage);
+  EXPECT_LT(record->CountItemType("arrow"), 4);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/group_data.h"
 #include "platform/log.h"
 #include "platform/physics/sphere_collider.h"
+#include "world/buildable.h"
 #include "world/firepit.h"
 #include "world/projectile.h"
 #include "world/spawner.h"
@@ -222,6 +223,20 @@ TEST_F(SmallObjects, FirepitBurnsItsFuelAndKeepsItAsAWholeNumber) {
     pit->AddFuel(fuel);
     EXPECT_EQ(record_->GetUniqueID("camp1_fire"), stored);
   }
+  // A pit still being built has no fuel until it is built.
+  GameObject* ghost = Build("Ghost", {4, 0, 0}, [&](GameObject& g) {
+    g.AddComponent<Selectable>();
+    g.AddComponent<Buildable>()->building_mode = true;
+    g.AddComponent<Firepit>()->fire_group = fire;
+  });
+  Frames(1);
+  Firepit* built = ghost->GetComponent<Firepit>();
+  EXPECT_FALSE(built->IsOn());
+  ghost->GetComponent<Buildable>()->onBuild.Invoke();
+  Frames(1);
+  EXPECT_TRUE(built->IsOn());
+  EXPECT_NEAR(built->fuel, built->start_fuel, 0.01f);
+
   // One unit an in-game hour: 150 s at the default speed.
   pit->fuel = 0;
   pit->AddFuel(0.5f);
