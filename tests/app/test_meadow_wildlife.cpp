@@ -206,6 +206,11 @@ TEST_F(MeadowWildlife, CraftedDogFollowsThePlayer) {
 
   Teleport({18, 0, -5});  // away from the mounds it would dig first
   Seconds(0.2f);
+  // The crafting panel's survival category lists them.
+  std::set<std::string> listed;
+  for (const CraftData* d : CraftData::GetAllCraftableInGroup(dog->groups.front())) listed.insert(d->id);
+  for (const char* id : {"dog", "bait", "snare_trap"}) EXPECT_TRUE(listed.count(id)) << id;
+
   // Paid from the inventory as the crafting panel's button does.
   PlayerData* record = PlayerData::Get();
   for (const ItemData* part : dog->craft_items) record->AddItem(part->id, 1, part->durability);
