@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -206,10 +207,17 @@ TEST_F(MeadowWildlife, CraftedDogFollowsThePlayer) {
 
   Teleport({18, 0, -5});  // away from the mounds it would dig first
   Seconds(0.2f);
-  // The crafting panel's survival category lists them.
-  std::set<std::string> listed;
-  for (const CraftData* d : CraftData::GetAllCraftableInGroup(dog->groups.front())) listed.insert(d->id);
-  for (const char* id : {"dog", "bait", "snare_trap"}) EXPECT_TRUE(listed.count(id)) << id;
+  // Each is within the first eight recipes of its crafting category, the ones its bar shows.
+  for (const char* id : {"dog", "bait", "snare_trap"}) {
+    const CraftData* data = CraftData::Get(id);
+    ASSERT_NE(data, nullptr) << id;
+    ASSERT_FALSE(data->groups.empty()) << id;
+    std::vector<CraftData*> listed = CraftData::GetAllCraftableInGroup(data->groups.front());
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const CraftData* a, const CraftData* b) { return a->craft_sort_order < b->craft_sort_order; });
+    EXPECT_LE(listed.size(), 8u) << id;
+    EXPECT_NE(std::find(listed.begin(), listed.end(), data), listed.end()) << id;
+  }
 
   // Paid from the inventory as the crafting panel's button does.
   PlayerData* record = PlayerData::Get();
