@@ -78,10 +78,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else o.gles = true;
     } else if (flag == "--scene" || flag == "--data-dir" || flag == "--input" || flag == "--content" ||
                flag == "--screenshot" || flag == "--dump-world" || flag == "--commands" || flag == "--dump-state" ||
-               flag == "--record") {
+               flag == "--record" || flag == "--show") {
       if (!in.value(flag, v, r.error)) return r;
       if (v.empty()) return fail(flag + " needs a non-empty value");
       if (flag == "--scene") o.scene = v;
+      else if (flag == "--show") {
+        if (v != "pause" && v != "game-over" && v != "load" && v != "settings")
+          return fail("--show: expected pause, game-over, load or settings, got \"" + v + "\"");
+        o.show = v;
+      }
       else if (flag == "--dump-world") o.dump_world = v;
       else if (flag == "--data-dir") o.data_dir = v;
       else if (flag == "--input") o.input_file = v;
@@ -159,7 +164,8 @@ std::string HelpTextFlags() {
 
 Plays the default content in a window. Flags:
   --headless            run without a window (same rules, fixed time step)
-  --scene NAME          scene to start in (default: the default scene)
+  --scene NAME          scene to start in (default: the start screen in a
+                        window, the first map headless)
   --seconds S           run for S seconds of game frames, then exit
   --frames N            run N frames, then exit
   --dt D                seconds per frame (default 0.0166667; the window
@@ -177,6 +183,9 @@ Plays the default content in a window. Flags:
                         reproducible run (default: fresh from the system)
   --world-seed N        generate the island from seed N (as if the loaded
                         game had it; 0: draw a new one)
+  --show MENU           half a second in, open a menu as the player would:
+                        pause (Esc), game-over (the player dies), or the
+                        start screen's load or settings
   --dump-world FILE     headless: write the generated world as JSON after the
                         first frame, then exit
   --commands FILE       run console commands at their times: one a line,

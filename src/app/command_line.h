@@ -28,6 +28,7 @@ struct Options {
   std::string dump_state;          // the state dump written when the run ends
   std::string record;              // write the run down for a replay
   bool touch = false;              // touch controls instead of mouse and keyboard, in both modes
+  std::string show;                // a menu to open half a second in ("pause", "game-over", "load", "settings")
   // Window only.
   std::string screenshot;            // PNG of the last frame
   std::optional<long> bench_frames;  // measure this many frames, print the frame time

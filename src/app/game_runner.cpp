@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "app/show_screen.h"
 #include "app/state_dump.h"
 #include "core/the_game.h"
 #include "data/craft_data.h"
+#include "platform/application.h"
 #include "platform/asset_database.h"
 #include "platform/content_error.h"
 #include "platform/files.h"
@@ -200,10 +202,12 @@ int RunHeadless(const Options& o) {
   const float dt = static_cast<float>(o.dt);
   double t = 0;
   long done = 0;
-  for (; done < frames; ++done) {
+  // A menu's Quit ends the run too (it saved already).
+  for (; done < frames && !Application::IsQuitRequested(); ++done) {
     Input::BeginFrame();
     if (!run.BeforeFrame(t + dt, dt)) break;
     t += dt;
+    ShowScreenStep(o, t);
     run.Frame(dt);
   }
   return FinishRun(run, o, done, t);

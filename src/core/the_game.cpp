@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "data/game_data.h"
+#include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -135,8 +136,13 @@ float TheGame::GetGameTimeSpeed() const {
 void TheGame::Save() {
   PlayerData* record = PlayerData::Get();
   if (!record) return;
-  record->current_scene = scene().name();
   auto& links = Links();
+  // A game must never load dead: the last save made alive stays on disk.
+  if (links.is_player_dead && links.is_player_dead()) {
+    Log::Info("Not saving: the player is dead; the last save stays as it was");
+    return;
+  }
+  record->current_scene = scene().name();
   record->current_pos = Vector3Data(links.player_position ? links.player_position() : glm::vec3(0.0f));
   record->current_entry_index = -1;
   record->Save();

@@ -1,5 +1,6 @@
 #include "save/save_system.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -138,6 +139,34 @@ void SaveSystem::Delete(const std::string& filename) {
   std::error_code ec;
   if (Files::Exists(*path) && !fs::remove(*path, ec) && ec)
     Log::Error("Error Saving Data cannot delete " + path->string() + ": " + ec.message());
+}
+
+std::unique_ptr<PlayerData> SaveSystem::Peek(const std::string& filename, std::string* error) {
+  std::string reason;
+  const std::optional<fs::path> path = FileOf(filename, &reason);
+  if (error) *error = path ? "" : reason;
+  if (!path || !Files::Exists(*path)) return nullptr;
+  try {
+    std::unique_ptr<PlayerData> record = ReadFile(*path);
+    if (record) record->FixData();
+    return record;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+}
+
+std::vector<std::string> SaveSystem::ListSaves() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Files::DataFolder(), ec)) {
+    const fs::path& p = entry.path();
+    if (p.extension() != ".data" || !entry.is_regular_file(ec)) continue;
+    const std::string name = p.stem().string();
+    if (FileOf(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string SaveSystem::GetLastSave() { return Settings::GetString(kLastSaveKey, ""); }

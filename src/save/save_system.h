@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hollowfen {
 
@@ -42,6 +43,14 @@ class SaveSystem {
   static bool IsPlainName(const std::string& name);
   // The file of a record name, or none (and why) when the name is not a plain name.
   static std::optional<std::filesystem::path> FileOf(const std::string& filename, std::string* reason = nullptr);
+
+  // The record a save file holds, read without making it the loaded or cached
+  // record (the load screen lists saves this way). None when there is no such
+  // file or it cannot be read; `error` then says why ("" for no file). The
+  // file is never changed.
+  static std::unique_ptr<PlayerData> Peek(const std::string& filename, std::string* error = nullptr);
+  // The record names of the save files in the data folder, sorted.
+  static std::vector<std::string> ListSaves();
 
   // ---- Ownership hand-over with PlayerData's loaded record.
   // The cached record, owned by the caller from now on; the cache keeps
