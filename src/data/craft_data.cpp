@@ -48,15 +48,17 @@ CraftCostData CraftData::GetCraftCost() const {
   return cost;
 }
 
-// Creatures are crafted elsewhere: the crafting menus never list them.
-// Recipes, unlocks and the crafting panels find things by id whatever their
-// kind, so a construction or a plant may not share an id with anything else.
+// Creatures come last: a tame one (the dog) is crafted from the panel like
+// anything else. Recipes, unlocks and the crafting panels find things by id
+// whatever their kind, so a construction, a plant or a creature may not share
+// an id with anything else.
 void CraftData::Load() {
   craft_data.clear();
   craft_data.insert(craft_data.end(), ItemData::item_data.begin(), ItemData::item_data.end());
   craft_data.insert(craft_data.end(), ConstructionData::construction_data.begin(),
                     ConstructionData::construction_data.end());
   craft_data.insert(craft_data.end(), PlantData::plant_data.begin(), PlantData::plant_data.end());
+  craft_data.insert(craft_data.end(), CharacterData::character_data.begin(), CharacterData::character_data.end());
   std::map<std::string, const CraftData*> seen;
   for (const CraftData* c : craft_data) {
     auto [it, added] = seen.emplace(c->id, c);

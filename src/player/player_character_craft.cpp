@@ -3,6 +3,8 @@
 // plants, whose cost is paid only when the build completes.
 #include "player/player_character.h"
 
+#include "creatures/character.h"
+
 #include "core/the_audio.h"
 #include "core/the_game.h"
 #include "data/craft_data.h"
@@ -89,9 +91,7 @@ void PlayerCharacter::CraftItem(const ItemData* item, bool pay_craft_cost) {
 
 Character* PlayerCharacter::CraftCharacter(const CharacterData* character, bool pay_craft_cost) {
   if (!character || !PayIfAsked(character, pay_craft_cost)) return nullptr;
-  // Creatures come with their own subsystem; until then nothing appears.
-  Log::Warning("CraftCharacter: creatures cannot be created yet, \"" + character->id + "\" was not made");
-  return nullptr;
+  return Character::Create(character, transform().position() + transform().forward() * 0.8f);
 }
 
 Plant* PlayerCharacter::CraftPlant(const PlantData* plant, bool pay_craft_cost) {

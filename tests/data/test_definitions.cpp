@@ -57,14 +57,14 @@ TEST_F(Definitions, TheDataFillsEveryRegistryInFolderOrder) {
   EXPECT_EQ(Ids(ConstructionData::GetAll()), (std::vector<std::string>{"campfire"}));
   EXPECT_EQ(Ids(PlantData::GetAll()), (std::vector<std::string>{"berry_bush"}));
   EXPECT_EQ(Ids(CharacterData::GetAll()), (std::vector<std::string>{"chicken"}));
-  // Items, then constructions, then plants; creatures are never craft data.
-  EXPECT_EQ(Ids(CraftData::GetAll()),
-            (std::vector<std::string>{"axe", "berry", "stick", "stone", "torch", "wood", "campfire", "berry_bush"}));
+  // Items, then constructions, then plants, then creatures (a tame one is crafted too).
+  EXPECT_EQ(Ids(CraftData::GetAll()), (std::vector<std::string>{"axe", "berry", "stick", "stone", "torch", "wood",
+                                                                 "campfire", "berry_bush", "chicken"}));
   EXPECT_EQ(ItemData::item_dict.size(), 6u);
   EXPECT_EQ(ItemData::Get("wood"), AssetDatabase::Find<ItemData>("wood"));
   EXPECT_EQ(CraftData::Get("campfire"), ConstructionData::Get("campfire"));
   EXPECT_NE(CharacterData::Get("chicken"), nullptr);
-  EXPECT_EQ(CraftData::Get("chicken"), nullptr);
+  EXPECT_EQ(CraftData::Get("chicken"), CharacterData::Get("chicken"));
   for (const std::string id : {"", "nothing"}) {
     EXPECT_EQ(ItemData::Get(id), nullptr);
     EXPECT_EQ(CraftData::Get(id), nullptr);
@@ -151,18 +151,18 @@ TEST_F(Definitions, CraftCostCountsRepeatsInFirstSeenOrder) {
 TEST_F(Definitions, CraftableListsNeedQuantityAndCraftableOrUnlock) {
   const GroupData* basic = Group("basic");
   // No record loaded: only what is craftable from the start.
-  EXPECT_EQ(Ids(CraftData::GetAllCraftableInGroup(basic)), (std::vector<std::string>{"campfire", "berry_bush"}));
+  const std::vector<std::string> from_start{"campfire", "berry_bush", "chicken"};
+  EXPECT_EQ(Ids(CraftData::GetAllCraftableInGroup(basic)), from_start);
 
   PlayerData* record = PlayerData::SetLoaded(std::make_unique<PlayerData>("test"));
   record->FixData();
-  EXPECT_EQ(Ids(CraftData::GetAllCraftableInGroup(basic)), (std::vector<std::string>{"campfire", "berry_bush"}));
+  EXPECT_EQ(Ids(CraftData::GetAllCraftableInGroup(basic)), from_start);
   record->UnlockID("stick");
-  record->UnlockID("torch");    // craft_quantity 0: never offered
-  record->UnlockID("chicken");  // creatures: never offered
+  record->UnlockID("torch");  // craft_quantity 0: never offered
   EXPECT_EQ(Ids(CraftData::GetAllCraftableInGroup(basic)),
-            (std::vector<std::string>{"stick", "campfire", "berry_bush"}));
-  EXPECT_EQ(Ids(CraftData::GetAllInGroup(basic)),
-            (std::vector<std::string>{"berry", "stick", "stone", "torch", "wood", "campfire", "berry_bush"}));
+            (std::vector<std::string>{"stick", "campfire", "berry_bush", "chicken"}));
+  EXPECT_EQ(Ids(CraftData::GetAllInGroup(basic)), (std::vector<std::string>{"berry", "stick", "stone", "torch", "wood",
+                                                                             "campfire", "berry_bush", "chicken"}));
 }
 
 TEST_F(Definitions, GroupsAreComparedByIdentity) {

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "core/the_audio.h"
+#include "core/exit_zone.h"
 #include "core/the_game.h"
+#include "creatures/character.h"
 #include "data/craft_data.h"
 #include "data/the_data.h"
+#include "fx/transparent_behind_fx.h"
 #include "platform/asset_database.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_listener.h"
@@ -22,20 +25,29 @@
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
 #include "platform/time.h"
-#include "player/bonus_aura.h"
 #include "player/nav_mesh_tool.h"
 #include "player/player_controls.h"
 #include "player/the_camera.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
+#include "ui/action_selector.h"
 #include "ui/black_panel.h"
+#include "ui/craft_bar.h"
+#include "ui/craft_sub_bar.h"
 #include "ui/equip_bar.h"
 #include "ui/hud_links.h"
 #include "ui/inventory_bar.h"
+#include "ui/item_fx.h"
 #include "ui/read_panel.h"
+#include "ui/start_menu.h"
 #include "ui/storage_bar.h"
+#include "ui/the_ui.h"
+#include "world/bonus_aura.h"
+#include "world/construction.h"
 #include "world/dig_spot.h"
 #include "world/item.h"
+#include "world/lure.h"
+#include "world/plant.h"
 #include "world/selectable.h"
 #include "world/the_render.h"
 #include "world/world_links.h"
@@ -109,7 +121,7 @@ void ResetEngineState(bool check) {
   HudLinks::Get() = HudLinks{};
   ControlsLinks::Get() = ControlsLinks{};
   TheGame::Links() = GameLinks{};
-  TheGame::SetMobile(true);  // the headless default: touch
+  TheGame::SetMobile(false);  // the default in both modes: mouse and keyboard
 
   while (NavMeshTool::thread_list().Pop()) {
   }
@@ -126,11 +138,21 @@ void ResetEngineState(bool check) {
   Check("Item::item_list", Item::item_list.empty());
   Check("DigSpot::dig_list", DigSpot::dig_list.empty());
   Check("BonusAura::aura_list", BonusAura::aura_list.empty());
+  Check("Construction::construct_list", Construction::construct_list.empty());
+  Check("Plant::plant_list", Plant::plant_list.empty());
+  Check("Character::character_list", Character::character_list.empty());
+  Check("Lure::lure_list", Lure::lure_list.empty());
+  Check("ExitZone::GetAll()", ExitZone::GetAll().empty());
+  Check("TransparentBehindFX::GetAll()", TransparentBehindFX::GetAll().empty());
   Selectable::selectable_list.clear();
   Selectable::active_list.clear();
   Item::item_list.clear();
   DigSpot::dig_list.clear();
   BonusAura::aura_list.clear();
+  Construction::construct_list.clear();
+  Plant::plant_list.clear();
+  Character::character_list.clear();
+  Lure::lure_list.clear();
   Check("TheData::Get()", TheData::Get() == nullptr);
   Check("TheGame::Get()", TheGame::Get() == nullptr);
   Check("TheAudio::Get()", TheAudio::Get() == nullptr);
@@ -142,6 +164,14 @@ void ResetEngineState(bool check) {
   Check("StorageBar::Get()", StorageBar::Get() == nullptr);
   Check("ReadPanel::Get()", ReadPanel::Get() == nullptr);
   Check("BlackPanel::Get()", BlackPanel::Get() == nullptr);
+  Check("TheUI::Get()", TheUI::Get() == nullptr);
+  Check("ActionSelector::Get()", ActionSelector::Get() == nullptr);
+  Check("ActionSelectorUI::Get()", ActionSelectorUI::Get() == nullptr);
+  Check("CraftBar::Get()", CraftBar::Get() == nullptr);
+  Check("CraftSubBar::Get()", CraftSubBar::Get() == nullptr);
+  Check("StartMenu::Get()", StartMenu::Get() == nullptr);
+  Check("ItemSelectedFX::Get()", ItemSelectedFX::Get() == nullptr);
+  Check("ItemMergeFX::Get()", ItemMergeFX::Get() == nullptr);
 }
 
 }  // namespace hollowfen::testing_support
