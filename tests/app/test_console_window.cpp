@@ -18,13 +18,10 @@ namespace {
 
 using hollowfen::testing_support::ConsoleRun;
 using hollowfen::testing_support::CountInInventory;
+using hollowfen::testing_support::HaveXvfb;
+using hollowfen::testing_support::kXvfb;
 using hollowfen::testing_support::RunExe;
 using nlohmann::json;
-
-// The display's own libraries (D-Bus, the GL driver) keep some memory until
-// exit, which a sanitizer build would report as the game's; headless runs keep
-// leak checks.
-constexpr const char* kXvfb = "env ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x720x24\" ";
 
 std::string Read(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -32,8 +29,6 @@ std::string Read(const std::filesystem::path& p) {
   s << in.rdbuf();
   return s.str();
 }
-
-bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
 
 class ConsoleWindowTest : public ::testing::Test {
  protected:

@@ -67,8 +67,8 @@ std::string Show(const glm::vec3& v) {
 }
 
 TEST_F(ControlModesTest, WindowAndHeadlessEndInTheSamePlaceInEitherConfiguration) {
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run for the window";
-  const std::string display = "xvfb-run -a -s \"-screen 0 1280x720x24\" ";
+  if (!hollowfen::testing_support::HaveXvfb()) GTEST_SKIP() << "no xvfb-run for the window";
+  const std::string display = hollowfen::testing_support::kXvfb;
   const glm::vec3 headless = Run("headless", "--headless");
   const glm::vec3 window = Run("window", "", display);
   const glm::vec3 headless_touch = Run("headless_touch", "--headless --touch");

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace hollowfen::testing_support {
@@ -26,5 +27,12 @@ inline ExeRun RunExe(const std::string& args, const std::string& prefix = "") {
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+// The prefix of a window run on a virtual display. The display's own
+// libraries (D-Bus, the GL driver) keep some memory until exit, which a
+// sanitizer build would report as the game's; headless runs keep leak checks.
+inline constexpr const char* kXvfb = "env ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x720x24\" ";
+
+inline bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
 
 }  // namespace hollowfen::testing_support
