@@ -10,8 +10,8 @@
 namespace hollowfen {
 
 HF_REGISTER_COMPONENT(CharacterPoseDriver, 0, HF_FIELD(move_anim), HF_FIELD(move_speed_anim), HF_FIELD(sleep_anim),
-                      HF_FIELD(fish_anim), HF_FIELD(attack_anim), HF_FIELD(take_anim), HF_FIELD(build_anim),
-                      HF_FIELD(damaged_anim), HF_FIELD(death_anim))
+                      HF_FIELD(fish_anim), HF_FIELD(attack_anim), HF_FIELD(take_anim), HF_FIELD(dig_anim),
+                      HF_FIELD(water_anim), HF_FIELD(build_anim), HF_FIELD(damaged_anim), HF_FIELD(death_anim))
 
 void CharacterPoseDriver::Awake() {
   _instance = this;

@@ -31,6 +31,8 @@ class CharacterPoseDriver : public Component {
   std::string fish_anim = "Fish";         // bool
   std::string attack_anim = "Attack";     // trigger
   std::string take_anim = "Take";         // trigger; also handed to actions as their animation
+  std::string dig_anim = "Dig";           // trigger, handed to digging actions
+  std::string water_anim = "Water";       // trigger, handed to the watering action
   std::string build_anim = "Build";       // trigger
   std::string damaged_anim = "Damaged";   // trigger
   std::string death_anim = "Death";       // trigger
