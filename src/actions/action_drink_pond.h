@@ -23,10 +23,6 @@ class ActionDrinkPond : public SAction {
   using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
-
-  // Distance from `pos` to the nearest of the object's place and its colliders
-  // (a lake is reached at its shore, not at its centre).
-  static float DistanceToWater(const Selectable& select, const glm::vec3& pos);
 };
 
 }  // namespace hollowfen

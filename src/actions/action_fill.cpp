@@ -31,7 +31,8 @@ void ActionFill::Fill(PlayerCharacter* character, ItemSlot* slot, const ItemData
 }
 
 bool ActionFill::CanDoAction(PlayerCharacter* character, ItemSlot*) const {
-  return character && Selectable::GetNearestGroup(merge_target, action_support::PositionOf(character), fill_range);
+  return character &&
+         action_support::NearestGroupInReach(merge_target, action_support::PositionOf(character), fill_range);
 }
 
 void ActionFill::DoAction(PlayerCharacter* character, ItemSlot* slot) const {

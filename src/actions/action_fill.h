@@ -1,5 +1,6 @@
 #pragma once
-// Fill a container at a source of `merge_target` (a bottle at the water):
+// Fill a container at a source of `merge_target` (a bottle at the water),
+// which counts as within `fill_range` when its shore is:
 // an equipped container is swapped in place, one from the inventory is
 // replaced by `filled_item` given from where the water is.
 #include "actions/m_action.h"

@@ -19,7 +19,7 @@ ItemProvider* ProviderOf(Selectable* select) { return select ? select->GetCompon
 
 ItemProvider* ActionFillProvider::NearestProvider(const PlayerCharacter* character) const {
   if (!character) return nullptr;
-  return ProviderOf(Selectable::GetNearestGroup(merge_target, action_support::PositionOf(character), fill_range));
+  return ProviderOf(action_support::NearestGroupInReach(merge_target, action_support::PositionOf(character), fill_range));
 }
 
 void ActionFillProvider::FillFrom(PlayerCharacter* character, ItemSlot* slot, ItemProvider* provider,

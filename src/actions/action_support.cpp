@@ -1,11 +1,16 @@
 #include "actions/action_support.h"
 
+#include <algorithm>
+
 #include "data/craft_data.h"
+#include "platform/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/transform.h"
 #include "player/character_pose_driver.h"
 #include "player/player_character.h"
 #include "save/player_data.h"
 #include "ui/item_slot.h"
+#include "world/selectable.h"
 
 namespace hollowfen::action_support {
 
@@ -26,6 +31,29 @@ std::string WaterAnim() {
 
 glm::vec3 PositionOf(const PlayerCharacter* character) {
   return character ? character->transform().position() : glm::vec3(0.0f);
+}
+
+float ReachDistance(const Selectable& select, const glm::vec3& pos) {
+  float best = glm::distance(select.GetPosition(), pos);
+  for (const Collider* c : select.gameObject().GetComponentsInChildren<Collider>()) {
+    const Bounds b = c->bounds();
+    best = std::min(best, glm::distance(glm::clamp(pos, b.min(), b.max()), pos));
+  }
+  return best;
+}
+
+Selectable* NearestGroupInReach(const GroupData* group, const glm::vec3& pos, float range) {
+  Selectable* nearest = nullptr;
+  float best = range;
+  for (Selectable* s : Selectable::active_list) {
+    if (!s->HasGroup(group)) continue;
+    const float d = ReachDistance(*s, pos);
+    if (d < best) {
+      best = d;
+      nearest = s;
+    }
+  }
+  return nearest;
 }
 
 int EquippedSlotInGroup(const GroupData* group) {

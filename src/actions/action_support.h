@@ -11,6 +11,7 @@ namespace hollowfen {
 class GroupData;
 class ItemSlot;
 class PlayerCharacter;
+class Selectable;
 
 namespace action_support {
 
@@ -21,6 +22,14 @@ std::string WaterAnim();
 
 // The character's position; the origin without a character.
 glm::vec3 PositionOf(const PlayerCharacter* character);
+
+// Distance from `pos` to the nearest of the object's place and its colliders
+// boxes: a lake is reached at its shore, not at its centre.
+float ReachDistance(const Selectable& select, const glm::vec3& pos);
+
+// The nearest active selectable of `group` whose reach distance from `pos` is
+// strictly below `range` (ties to the earlier one); none without one.
+Selectable* NearestGroupInReach(const GroupData* group, const glm::vec3& pos, float range);
 
 // The equipment index of the first equipped item of `group`, -1 without one.
 int EquippedSlotInGroup(const GroupData* group);
