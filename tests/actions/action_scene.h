@@ -14,6 +14,8 @@ class ActionScene : public PlayerScene {
  protected:
   void SetUp() override {
     PlayerScene::SetUp();
+    // The ground is on the floor layer, as in a map, so placing is not blocked by it.
+    if (GameObject* floor = scene_->Find("Floor")) floor->layer = 9;
     // Gains and the take effect go through the character, as in a game.
     WorldLinks::Get().gain_item = [](PlayerCharacter* c, const ItemData* item, int quantity, const glm::vec3& pos) {
       if (c) c->GainItem(item, quantity, pos);
