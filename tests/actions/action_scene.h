@@ -49,6 +49,12 @@ class ActionScene : public PlayerScene {
     return tool;
   }
 
+  // The first inventory slot holding `item`, -1 without one.
+  int SlotOf(const ItemData* item) const {
+    for (int i = 0; i < PlayerData::inventory_size; ++i)
+      if (record_->IsItemIn(item->id, i)) return i;
+    return -1;
+  }
   int Count(const ItemData* item) const { return record_->CountItemType(item->id); }
   float Value(AttributeType type) const { return record_->GetAttributeValue(type); }
 };

@@ -68,7 +68,7 @@ TEST_F(MergeActions, CookingTurnsOneRawPieceIntoACookedOneOnlyWhenItFits) {
   cook.DoAction(player_, Slot(0), lit);
   EXPECT_EQ(Count(raw), 2);
   EXPECT_EQ(Count(cooked), 1);
-  const int where = record_->GetFirstItemSlot(cooked->id, 0);
+  const int where = SlotOf(cooked);
   EXPECT_FLOAT_EQ(record_->GetItemSlot(where)->durability, 72);
   ASSERT_EQ(fx_.size(), 1u);
   EXPECT_EQ(fx_[0].slot, where);
@@ -139,14 +139,17 @@ TEST_F(MergeActions, FillingSwapsAnEquippedContainerAndGivesAnotherFromTheWater)
   ASSERT_EQ(fx_.size(), 1u);
   EXPECT_EQ(fx_[0].from, glm::vec3(0, 0, 5));
 
-  // No room for the full bottle: it lands at the character's feet.
+  // No room for the full bottle (the emptied stack keeps its slot): it lands
+  // at the character's feet.
+  record_->RemoveItem(full->id, 99);
+  record_->AddItemAt(bottle->id, 2, 1, 0);
   FillPackBut(2);
   fill.DoAction(player_, Slot(2));
-  EXPECT_EQ(Count(bottle), 0);
+  EXPECT_EQ(Count(bottle), 1);
+  EXPECT_EQ(Count(full), 0);
   ASSERT_EQ(ItemsOf(full).size(), 1u);
 
   // Merged with an object that is not water: nothing.
-  record_->AddItemAt(bottle->id, 2, 1, 0);
   fill.DoAction(player_, Slot(2), Object({1, 0, 0}, nullptr));
   EXPECT_EQ(Count(bottle), 1);
 }

@@ -255,7 +255,7 @@ TEST_F(WorldObjectActions, TakingAConstructionBackKeepsItsWearAndRemovesItsRecor
     take.DoAction(p, s);
     Frames(1);
     EXPECT_EQ(Count(kit), c.kits);
-    const int slot = record_->GetFirstItemSlot(kit->id, 1);
+    const int slot = SlotOf(kit);
     if (c.kits) EXPECT_FLOAT_EQ(record_->GetItemSlot(slot)->durability, c.durability);
     EXPECT_EQ(s == nullptr || Construction::GetByUID(uid) == nullptr, !c.pack_full);
     EXPECT_EQ(record_->GetConstructed(uid) != nullptr, c.recorded && c.pack_full);
@@ -327,7 +327,7 @@ TEST_F(WorldObjectActions, DiggingNeedsTheToolAndWearsItOnlyIfStillHeld) {
   p->UnEquipItem(shovel, 0);
   Seconds(1.2f);
   EXPECT_FALSE(second_spot);
-  EXPECT_FLOAT_EQ(record_->GetItemSlot(record_->GetFirstItemSlot(shovel->id, 1))->durability, 9);
+  EXPECT_FLOAT_EQ(record_->GetItemSlot(SlotOf(shovel))->durability, 9);
 }
 
 TEST_F(WorldObjectActions, CuttingAPlantRegrowsItFromTheFirstStageAndDropsTheLoot) {
