@@ -140,7 +140,7 @@ class PlantData : public CraftData {
   static std::vector<PlantData*> plant_data;
 
   const Template* GetStageTemplate(int stage) const;
-  // Every stage, and the grown plant when no stage is authored, needs a template.
+  // A plant without any template cannot grow into anything.
   void OnLoaded() override;
   static void Load(const std::string& folder);
   static PlantData* Get(const std::string& id);

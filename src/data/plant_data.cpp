@@ -1,7 +1,5 @@
 #include "data/craft_data.h"
 
-#include <string>
-
 #include "data/definition_folder.h"
 #include "platform/content_error.h"
 
@@ -19,13 +17,9 @@ const Template* PlantData::GetStageTemplate(int stage) const {
 }
 
 void PlantData::OnLoaded() {
-  const std::string file = source.empty() ? asset_name : source;
-  for (size_t i = 0; i < growth_stage_templates.size(); ++i)
-    if (!growth_stage_templates[i])
-      throw ContentError(file, "growth_stage_templates[" + std::to_string(i) + "]",
-                         "expected the template of stage " + std::to_string(i) + ", got none");
   if (!plant_template && growth_stage_templates.empty())
-    throw ContentError(file, "plant_template", "expected a template for the plant (or its growth_stage_templates), got none");
+    throw ContentError(source.empty() ? asset_name : source, "plant_template",
+                       "expected a template for the plant (or its growth_stage_templates), got none");
 }
 
 void PlantData::Load(const std::string& folder) {

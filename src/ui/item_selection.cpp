@@ -1,5 +1,7 @@
 #include "ui/item_selection.h"
 
+#include "player/player_character.h"
+#include "ui/craft_bar.h"
 #include "ui/equip_bar.h"
 #include "ui/hud_links.h"
 #include "ui/inventory_bar.h"
@@ -14,8 +16,10 @@ void CancelItemSelection() {
     return;
   }
   if (EquipBar* bar = EquipBar::Get()) bar->CancelSelection();
+  if (CraftBar* bar = CraftBar::Get()) bar->CancelSelection();
   if (InventoryBar* bar = InventoryBar::Get()) bar->CancelSelection();
   if (StorageBar* bar = StorageBar::Get()) bar->CancelSelection();
+  if (PlayerCharacter* player = PlayerCharacter::Get()) player->CancelBuilding();
 }
 
 ItemSlot* GetSelectedItemSlot() {

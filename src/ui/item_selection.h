@@ -6,7 +6,8 @@ namespace hollowfen {
 
 class ItemSlot;
 
-// Clears the equipment, inventory and storage bars (both of their selections).
+// Clears the equipment bar, the crafting bar, the inventory bar and the
+// storage bar (both of its selections), and gives up the player's building.
 void CancelItemSelection();
 // The equipment bar's selected slot, else the storage bar's, else the
 // inventory bar's; null when none.
