@@ -7,7 +7,10 @@
 #include "save/player_data.h"
 #include "player/player_character.h"
 #include "player/the_camera.h"
+#include "creatures/character.h"
+#include "data/craft_data.h"
 #include "world/construction.h"
+#include "world/content_warning.h"
 #include "world/item.h"
 #include "world/plant.h"
 
@@ -50,13 +53,14 @@ void TheGame::EnsureManager(const char* type_name, const Template* tmpl) {
 void TheGame::Start() {
   PlayerData* record = PlayerData::Get();
   if (!record) return;
-  // Arrival through exits, and re-creating creatures, come with their subsystems.
+  // Arrival through exits comes with scene travel.
   PlacePlayer(*record);
   record->current_scene = scene().name();
   GameObject* spawns = scene().CreateObject("SaveFileSpawns");
   SpawnDroppedItems(*record, spawns);
   SpawnConstructions(*record, spawns);
   SpawnPlants(*record, spawns);
+  SpawnCharacters(*record, spawns);
 }
 
 // A game saved in this scene puts the player back where it was saved.
@@ -92,6 +96,21 @@ void TheGame::SpawnPlants(PlayerData& record, GameObject* parent) {
     const auto* sowed = record.sowed_plants->find(uid);
     if (!sowed || !*sowed || (*sowed)->scene != scene().name() || Plant::GetByUID(uid)) continue;
     Plant::Spawn(uid, parent);
+  }
+}
+
+// A creature whose definition is gone from the content stays in the record,
+// so a later content version brings it back.
+void TheGame::SpawnCharacters(PlayerData& record, GameObject* parent) {
+  for (const std::string& uid : record.trained_characters->keys()) {
+    const auto* trained = record.trained_characters->find(uid);
+    if (!trained || !*trained || (*trained)->scene != scene().name() || Character::GetByUID(uid)) continue;
+    if (!CharacterData::Get((*trained)->character_id)) {
+      WarnOnce("Saved creature \"" + uid + "\": no creature definition \"" + (*trained)->character_id +
+               "\"; kept in the save, not placed");
+      continue;
+    }
+    Character::Spawn(uid, parent);
   }
 }
 

@@ -73,6 +73,7 @@ class TheGame : public Component {
   void SpawnDroppedItems(PlayerData& record, GameObject* parent);
   void SpawnConstructions(PlayerData& record, GameObject* parent);
   void SpawnPlants(PlayerData& record, GameObject* parent);
+  void SpawnCharacters(PlayerData& record, GameObject* parent);
   void AdvanceClock(PlayerData& record, float dt) const;
   void KeepMusicPlaying();
 

@@ -11,7 +11,7 @@
 #include "data/craft_data.h"
 #include "platform/mathf.h"
 #include "platform/time.h"
-#include "player/bonus_aura.h"
+#include "world/bonus_aura.h"
 #include "save/player_data.h"
 
 namespace hollowfen {

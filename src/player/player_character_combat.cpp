@@ -14,6 +14,7 @@
 #include "player/the_camera.h"
 #include "save/player_data.h"
 #include "world/destructible.h"
+#include "world/projectile.h"
 
 namespace hollowfen {
 
@@ -95,9 +96,14 @@ void PlayerCharacter::DoAttackStrike(Destructible* target, bool ranged) {
     record->RemoveItem(ammo->id, 1);
     const glm::vec3 from = GetProjectileSpawnPos(weapon);
     const glm::vec3 dir = target->GetCenter() - from;
-    // The projectile flies and hits on its own once it has its component.
-    if (ammo->projectile_template)
-      scene().Instantiate(*ammo->projectile_template, from, mathf::LookRotation(dir, glm::vec3(0.0f, 1.0f, 0.0f)));
+    if (!ammo->projectile_template) return;
+    GameObject* shot =
+        scene().Instantiate(*ammo->projectile_template, from, mathf::LookRotation(dir, glm::vec3(0.0f, 1.0f, 0.0f)));
+    // The shot flies and hits on its own; attack bonuses stay with the hand.
+    if (Projectile* p = shot ? shot->GetComponent<Projectile>() : nullptr) {
+      if (glm::length(dir) > 0.0f) p->dir = glm::normalize(dir);
+      p->damage = weapon->damage;
+    }
     return;
   }
   // The current target is tested, not the routine's: one that walked away is missed.

@@ -132,7 +132,9 @@ TEST_F(SlotActions, SplitHalvesAStackIntoTheFirstEmptySlot) {
     EXPECT_EQ(record_->GetItemSlot(4)->quantity, c.left);
     const auto made = record_->GetItemSlot(0);
     EXPECT_EQ(made && made->item_id == "stick" ? made->quantity : 0, c.made);
-    if (c.made) EXPECT_FLOAT_EQ(made->durability, 7);
+    if (c.made) {
+      EXPECT_FLOAT_EQ(made->durability, 7);
+    }
   }
 }
 

@@ -255,8 +255,9 @@ TEST_F(WorldObjectActions, TakingAConstructionBackKeepsItsWearAndRemovesItsRecor
     take.DoAction(p, s);
     Frames(1);
     EXPECT_EQ(Count(kit), c.kits);
-    const int slot = SlotOf(kit);
-    if (c.kits) EXPECT_FLOAT_EQ(record_->GetItemSlot(slot)->durability, c.durability);
+    if (c.kits) {
+      EXPECT_FLOAT_EQ(record_->GetItemSlot(SlotOf(kit))->durability, c.durability);
+    }
     EXPECT_EQ(s == nullptr || Construction::GetByUID(uid) == nullptr, !c.pack_full);
     EXPECT_EQ(record_->GetConstructed(uid) != nullptr, c.recorded && c.pack_full);
     for (int i = 0; i < PlayerData::inventory_size; ++i) record_->RemoveItemAt(i, 99);

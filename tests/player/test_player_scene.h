@@ -23,7 +23,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-#include "player/bonus_aura.h"
+#include "world/bonus_aura.h"
 #include "player/player_character.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/template.h"

@@ -1,4 +1,4 @@
-#include "player/bonus_aura.h"
+#include "world/bonus_aura.h"
 
 #include <algorithm>
 

@@ -18,6 +18,7 @@ class BonusAura : public Component {
 
   // Every aura in the scene, in creation order.
   static std::vector<BonusAura*> aura_list;
+  static const std::vector<BonusAura*>& GetAll() { return aura_list; }
 
   void Awake() override;
   void OnDestroy() override;

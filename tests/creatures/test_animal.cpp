@@ -1,0 +1,153 @@
+// Wild animals: noticing, fleeing, attacking, giving up, lures.
+#include <gtest/gtest.h>
+
+#include "creatures/animal.h"
+#include "creatures/creature_scene.h"
+#include "platform/log.h"
+#include "world/lure.h"
+
+namespace hollowfen::test {
+namespace {
+
+class AnimalTest : public CreatureScene {
+ protected:
+  // An animal at `pos` facing +z (its random heading is replaced).
+  Animal* MakeAnimal(const glm::vec3& pos, AnimalBehavior behavior, const std::function<void(Animal&)>& tune = {}) {
+    Character* c = MakeCreature(pos, [&](GameObject& g) {
+      auto* a = g.AddComponent<Animal>();
+      a->behavior = behavior;
+      a->wander_interval = 1000;  // stays put unless something happens
+      if (tune) tune(*a);
+    });
+    Animal* a = c->GetComponent<Animal>();
+    c->transform().SetRotation(glm::quat(1, 0, 0, 0));
+    c->facing = {0, 0, 1};
+    a->state_timer = 0;
+    return a;
+  }
+  float Health() { return record_->GetAttributeValue(AttributeType::Health); }
+};
+
+// With a 90-degree cone the player is seen only ahead, or anywhere very near.
+TEST_F(AnimalTest, NoticesThePlayerByRangeAndAngle) {
+  struct Case {
+    float angle;
+    glm::vec3 player;
+    bool seen;
+  } cases[] = {
+      {90, {0, 0, 3}, true},      {90, {0, 0, -3}, false}, {90, {0, 0, -0.5f}, true},
+      {90, {2.9f, 0, 3}, true},   {90, {3, 0, 2}, false},  {360, {0, 0, -3}, true},
+      {360, {0, 0, -5.5f}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "angle " << k.angle << " player " << k.player.x << "," << k.player.z);
+    TearDown();
+    SetUp();
+    MakePlayer(k.player);
+    Animal* a = MakeAnimal({0, 0, 0}, AnimalBehavior::Escape, [&](Animal& an) { an.detect_angle = k.angle; });
+    a->DetectThreat();
+    EXPECT_EQ(a->player_target.get() != nullptr, k.seen);
+  }
+}
+
+TEST_F(AnimalTest, FleeingAnimalGetsAway) {
+  MakePlayer({0, 0, -3});
+  Animal* a = MakeAnimal({0, 0, 0}, AnimalBehavior::Escape);
+  const float before = glm::distance(Pos(a), PlayerPos());
+  Seconds(0.3f);
+  EXPECT_EQ(a->state, AnimalState::Alerted);
+  Seconds(3);
+  EXPECT_EQ(a->state, AnimalState::Escape);
+  EXPECT_GT(glm::distance(Pos(a), PlayerPos()), before + 8.0f);  // runs at run_speed
+}
+
+TEST_F(AnimalTest, AggressiveAnimalAttacksThePlayer) {
+  MakePlayer({0, 0, 0});
+  Animal* a = MakeAnimal({0, 0, 4}, AnimalBehavior::Aggressive);
+  Seconds(5);
+  EXPECT_EQ(a->state, AnimalState::Attack);
+  EXPECT_LT(Health(), 100.0f);
+}
+
+// A passive defender lets the player come close; hit, it fights back.
+TEST_F(AnimalTest, PassiveDefenderFightsBackOnlyWhenHit) {
+  MakePlayer({0, 0, 0});
+  Animal* a = MakeAnimal({0, 0, 2}, AnimalBehavior::PassiveDefense);
+  Seconds(5);
+  EXPECT_EQ(a->state, AnimalState::Wander);
+  EXPECT_FLOAT_EQ(Health(), 100.0f);
+  a->GetComponent<Destructible>()->DealDamage(5);
+  EXPECT_EQ(a->state, AnimalState::Attack);
+  Seconds(8);
+  EXPECT_LT(Health(), 100.0f);
+}
+
+TEST_F(AnimalTest, AnimalWithoutBehaviourNeverMoves) {
+  MakePlayer({0, 0, -2});
+  Animal* a = MakeAnimal({0, 0, 0}, AnimalBehavior::None, [](Animal& an) { an.wander_interval = 0.5f; });
+  a->GetComponent<Destructible>()->DealDamage(5);
+  Seconds(3);
+  EXPECT_LT(Flat(Pos(a), {0, 0, 0}), 0.02f);
+  EXPECT_EQ(a->state, AnimalState::Wander);
+}
+
+// Enemies of another team and allies are threats; neutral objects, unattackable
+// ones and enemies of the animal's own team are not.
+TEST_F(AnimalTest, ObjectThreatsByAttackGroupAndTeam) {
+  GroupData* wolves = Group("wolves");
+  struct Case {
+    AttackGroup group;
+    bool same_team;
+    bool threat;
+  } cases[] = {{AttackGroup::Enemy, false, true}, {AttackGroup::Enemy, true, false}, {AttackGroup::Ally, true, true},
+               {AttackGroup::Neutral, false, false}, {AttackGroup::CantAttack, false, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.group));
+    TearDown();
+    SetUp();
+    wolves = Group("wolves");
+    MakePlayer({20, 0, 20});
+    Animal* a = MakeAnimal({0, 0, 0}, AnimalBehavior::Aggressive);
+    a->GetComponent<Destructible>()->team_group = wolves;
+    Build("Other", {0, 0, 2}, [&](GameObject& g) {
+      g.AddComponent<Selectable>();
+      auto* d = g.AddComponent<Destructible>();
+      d->attack_group = k.group;
+      if (k.same_team) d->team_group = wolves;
+    });
+    a->DetectThreat();
+    EXPECT_EQ(a->attack_target.get() != nullptr, k.threat);
+  }
+}
+
+// Consecutive lured wander targets close in: radii 8, 4, 2, 1, 1, 1, then 8 again.
+TEST_F(AnimalTest, LureDrawsWanderTargetsCloser) {
+  MakePlayer({0, 0, 0});
+  Build("Bait", {12, 0, 0}, [](GameObject& g) { g.AddComponent<Lure>()->range = 20; });
+  Animal* a = MakeAnimal({0, 0, 0}, AnimalBehavior::Escape, [](Animal& an) { an.wander_range = 10; });
+  const float expected[] = {8, 4, 2, 1, 1, 1, 8};
+  const glm::vec3 halfway(6, 0, 0), lure(12, 0, 0);
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    const float interest = a->lure_interest;
+    a->FindWanderTarget();
+    const glm::vec3 centre = interest < 4 ? lure : halfway;
+    EXPECT_NEAR(Flat(a->wander_target, centre), expected[i], 1e-3f);
+  }
+}
+
+TEST_F(AnimalTest, AnimalWithoutCharacterIsReportedAndStill) {
+  LogCapture log;
+  GameObject* go = Build("Stray", {0, 0, 0}, [](GameObject& g) {
+    g.AddComponent<Selectable>();
+    g.AddComponent<Destructible>();
+    g.AddComponent<Animal>()->behavior = AnimalBehavior::Aggressive;
+  });
+  MakePlayer({0, 0, 1});
+  Seconds(1);
+  EXPECT_FALSE(go->GetComponent<Animal>()->enabled());
+  EXPECT_TRUE(log.Contains("Stray"));
+}
+
+}  // namespace
+}  // namespace hollowfen::test
