@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/console.h"
+
 namespace hollowfen {
 
 namespace {
@@ -60,7 +62,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else if (flag == "--no-vsync") o.vsync = false;
       else o.gles = true;
     } else if (flag == "--scene" || flag == "--data-dir" || flag == "--input" || flag == "--content" ||
-               flag == "--screenshot" || flag == "--dump-world") {
+               flag == "--screenshot" || flag == "--dump-world" || flag == "--commands" || flag == "--dump-state" ||
+               flag == "--record" || flag == "--controls") {
       if (!in.value(flag, v, r.error)) return r;
       if (v.empty()) return fail(flag + " needs a non-empty value");
       if (flag == "--scene") o.scene = v;
@@ -68,6 +71,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else if (flag == "--data-dir") o.data_dir = v;
       else if (flag == "--input") o.input_file = v;
       else if (flag == "--screenshot") o.screenshot = v;
+      else if (flag == "--commands") o.commands_file = v;
+      else if (flag == "--dump-state") o.dump_state = v;
+      else if (flag == "--record") o.record = v;
+      else if (flag == "--controls") {
+        if (v != "touch" && v != "desktop") return fail("--controls: expected touch or desktop, got \"" + v + "\"");
+        o.controls = v;
+      }
       else o.content_dir = v;
     } else if (flag == "--day-time") {
       if (!in.value(flag, v, r.error)) return r;
@@ -75,11 +85,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!ParseNumber(v, h) || !std::isfinite(h) || h < 0 || h >= 24)
         return fail("--day-time: expected hours from 0 up to (not including) 24, got \"" + v + "\"");
       o.day_time = h;
-    } else if (flag == "--world-seed") {
+    } else if (flag == "--world-seed" || flag == "--seed") {
       if (!in.value(flag, v, r.error)) return r;
       int seed = 0;
-      if (!ParseNumber(v, seed)) return fail("--world-seed: expected a whole number, got \"" + v + "\"");
-      o.world_seed = seed;
+      if (!ParseNumber(v, seed)) return fail(flag + ": expected a whole number, got \"" + v + "\"");
+      if (flag == "--seed") o.seed = seed;
+      else o.world_seed = seed;
     } else if (flag == "--bench-frames") {
       if (!in.value(flag, v, r.error)) return r;
       long n = 0;
@@ -118,6 +129,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
+  std::string commands = "\nConsole commands (--commands, and the ` key in the window):\n";
+  for (const std::string& line : Console::Usage()) commands += "  " + line + "\n";
+  return HelpTextFlags() + commands;
+}
+
+std::string HelpTextFlags() {
   return R"(Usage: hollowfen [flags]
 
 Plays the default content in a window. Flags:
@@ -138,6 +155,15 @@ Plays the default content in a window. Flags:
                         game had it; 0: draw a new one)
   --dump-world FILE     headless: write the generated world as JSON after the
                         first frame, then exit
+  --seed N              seed the game's random generator with N (default 0)
+  --commands FILE       run console commands at their times: one a line,
+                        "AT COMMAND ARGS" (AT in seconds since the start)
+  --dump-state FILE     write the game's state as JSON when the run ends
+  --record FILE         write down this run for a replay: the commands and
+                        the run's flags to FILE, the input to
+                        FILE.input.json (play back: --commands FILE)
+  --controls C          touch or desktop (mouse and keyboard) controls; by
+                        default headless runs touch, the window desktop
 Window only:
   --screenshot FILE     write the last frame as a PNG, then exit (runs 2 s
                         unless --seconds or --frames says otherwise)

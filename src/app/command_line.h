@@ -23,6 +23,11 @@ struct Options {
   std::optional<double> day_time;  // forced time of day at start, hours
   std::string dump_world;          // headless: write the generated world here, then exit
   std::optional<int> world_seed;   // the loaded record's world seed at start
+  std::optional<int> seed;         // the random generator's seed
+  std::string commands_file;       // console commands to run at their times
+  std::string dump_state;          // the state dump written when the run ends
+  std::string record;              // write the run down for a replay
+  std::string controls;            // "touch" or "desktop"; "" the mode's own
   // Window only.
   std::string screenshot;            // PNG of the last frame
   std::optional<long> bench_frames;  // measure this many frames, print the frame time
@@ -38,6 +43,7 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
-std::string HelpText();
+std::string HelpText();       // the flags, then the console commands
+std::string HelpTextFlags();
 
 }  // namespace hollowfen

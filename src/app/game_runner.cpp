@@ -1,5 +1,9 @@
 #include "app/game_runner.h"
 
+#include "app/state_dump.h"
+#include "platform/random.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -20,6 +24,10 @@
 namespace hollowfen {
 
 namespace {
+
+// A sped-up frame is cut into frames no longer than this: within the physics
+// steps one frame may take.
+constexpr float kMaxGameFrame = 0.1f;
 
 std::filesystem::path ContentRoot(const Options& o) {
   return o.content_dir.empty() ? std::filesystem::path(HOLLOWFEN_DEFAULT_CONTENT) : std::filesystem::path(o.content_dir);
@@ -52,6 +60,17 @@ RunStart StartRun(const Options& o) {
     return run;
   }
 
+  if (!o.commands_file.empty()) {
+    try {
+      run.commands = std::make_unique<CommandFile>(CommandFile::FromFile(o.commands_file));
+    } catch (const CommandFileError& e) {
+      std::fprintf(stderr, "hollowfen: %s\n", e.what());
+      run.exit_code = 2;
+      return run;
+    }
+  }
+  run.console = std::make_unique<Console>();
+
   if (!o.input_file.empty()) {
     try {
       run.script = std::make_unique<InputScript>(InputScript::FromFile(o.input_file));
@@ -68,18 +87,66 @@ RunStart StartRun(const Options& o) {
     run.exit_code = 2;
     return run;
   }
+  if (o.seed) Random::InitState(*o.seed);
+  if (!o.controls.empty()) TheGame::SetMobile(o.controls == "touch");
   SceneManager::Load(scene);
   if (PlayerData* record = PlayerData::Get(); record && o.day_time) record->day_time = static_cast<float>(*o.day_time);
   if (PlayerData* record = PlayerData::Get(); record && o.world_seed) record->world_seed = *o.world_seed;
+  if (!o.record.empty()) run.recorder = std::make_unique<RunRecorder>(o.record, o, *run.console);
   return run;
 }
 
-void FinishRun(const Options& o, long frames, double seconds) {
+bool RunStart::BeforeFrame(double time, float dt) {
+  if (script) script->Feed(time);
+  // The game time this frame reaches: what the commands due now are dated.
+  const double target = game_time + static_cast<double>(dt * (console ? console->speed : 1.0f));
+  if (recorder) recorder->Frame(time, target);
+  if (prompt) prompt->Update();
+  if (commands && console) commands->RunDue(target, *console);
+  if (recorder) recorder->Frame(time, target);  // keys the prompt let go
+  return !(console && console->quit_requested());
+}
+
+void RunStart::Frame(float dt) {
+  const float scaled = dt * (console ? console->speed : 1.0f);
+  game_time += scaled;
+  // At speed 1 this is one frame of dt, as without a console.
+  const int frames = std::max(1, static_cast<int>(std::ceil(scaled / kMaxGameFrame - 1e-6f)));
+  for (int i = 0; i < frames; ++i) {
+    if (i > 0) Input::BeginFrame();
+    SceneManager::Frame(scaled / static_cast<float>(frames));
+  }
+}
+
+int FinishRun(RunStart& run, const Options& o, long frames, double seconds) {
+  int code = 0;
+  if (run.commands && !run.commands->finished() && !(run.console && run.console->quit_requested())) {
+    const TimedCommand& next = run.commands->commands()[run.commands->next()];
+    Log::Warning(o.commands_file + ": the run ended before line " + std::to_string(next.line) +
+                 "; it and the commands after it did not run");
+  }
   if (o.save_at_end) {
     if (TheGame* game = TheGame::Get()) game->Save();
   }
+  if (!o.dump_state.empty()) {
+    std::string error;
+    if (!WriteStateDump(o.dump_state, &error)) {
+      std::fprintf(stderr, "hollowfen: %s\n", error.c_str());
+      code = 1;
+    }
+  }
+  if (run.recorder) {
+    std::string error;
+    if (!run.recorder->Write(frames, &error)) {
+      std::fprintf(stderr, "hollowfen: %s\n", error.c_str());
+      code = 1;
+    }
+    run.recorder.reset();
+  }
+  run.prompt.reset();
   PrintSummary(SceneManager::CurrentName(), frames, seconds);
   SceneManager::Unload();
+  return code;
 }
 
 namespace {
@@ -106,14 +173,14 @@ int RunHeadless(const Options& o) {
   const long frames = FrameCount(o);
   const float dt = static_cast<float>(o.dt);
   double t = 0;
-  for (long i = 0; i < frames; ++i) {
-    t += dt;
+  long done = 0;
+  for (; done < frames; ++done) {
     Input::BeginFrame();
-    if (run.script) run.script->Feed(t);
-    SceneManager::Frame(dt);
+    if (!run.BeforeFrame(t + dt, dt)) break;
+    t += dt;
+    run.Frame(dt);
   }
-  FinishRun(o, frames, t);
-  return 0;
+  return FinishRun(run, o, done, t);
 }
 
 }  // namespace hollowfen

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_file.h"
 #include "app/command_line.h"
 #include "app/game_runner.h"
 #include "backend/sdl/window_runner.h"
@@ -10,6 +11,16 @@ int main(int argc, char** argv) {
   using namespace hollowfen;
   std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult parsed = ParseCommandLine(args);
+  // A commands file may carry the flags of the run it replays.
+  if (parsed.error.empty() && !parsed.options.help && !parsed.options.commands_file.empty()) {
+    try {
+      std::vector<std::string> all = CommandFile::FromFile(parsed.options.commands_file).FlagsMissingFrom(args);
+      all.insert(all.end(), args.begin(), args.end());
+      parsed = ParseCommandLine(all);
+    } catch (const CommandFileError& e) {
+      parsed.error = e.what();
+    }
+  }
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "hollowfen: %s\n", parsed.error.c_str());
     return 2;

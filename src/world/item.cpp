@@ -187,6 +187,8 @@ Item* Item::Place(const ItemData& data, const glm::vec3& pos, GameObject* parent
   UniqueID* id = item->unique_id.get();
   if (!id) item->unique_id = id = go->AddComponent<UniqueID>();
   id->unique_id = uid;
+  // The selectable looked for its id at creation, before this one was added.
+  if (Selectable* select = item->selectable.get(); select && !select->unique_id) select->unique_id = id;
   return item;
 }
 

@@ -278,3 +278,50 @@ TEST_F(InputTest, ScriptTouchesAndScreenState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, CapturedKeysGoToTheTextFieldAndTheirReleasesStaySwallowed) {
+  Input::KeyEvent("W", true);
+  Input::BeginFrame();
+  Input::SetKeyboardCaptured(true);  // releases W for the rules
+  EXPECT_FALSE(Input::GetKey("W"));
+  EXPECT_TRUE(Input::GetKeyUp("W"));
+  Input::KeyEvent("Space", true);
+  Input::TextInput("a b");
+  EXPECT_FALSE(Input::GetKey("Space"));
+  EXPECT_EQ(Input::capturedKeysDown(), std::vector<std::string>{"space"});
+  EXPECT_EQ(Input::inputString(), "a b");
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::capturedKeysDown().empty());
+  EXPECT_EQ(Input::inputString(), "");
+  Input::SetKeyboardCaptured(false);
+  Input::KeyEvent("W", false);      // held before capture, already released
+  Input::KeyEvent("Space", false);  // pressed for the text field
+  EXPECT_FALSE(Input::GetKeyUp("W"));
+  EXPECT_FALSE(Input::GetKeyUp("Space"));
+  Input::KeyEvent("Space", true);
+  EXPECT_TRUE(Input::GetKeyDown("Space"));
+}
+
+TEST_F(InputTest, TheObserverHearsEachEventAsTheRulesGetIt) {
+  std::vector<std::string> heard;
+  Input::SetObserver([&](const InputEvent& e) { heard.push_back(e.ToJson()); });
+  Input::KeyEvent("W", true);
+  Input::KeyEvent("W", true);  // a repeat changes nothing
+  Input::Touch(0, TouchPhase::Began, {10, 20});  // not also as the pointer and button it works
+  Input::SetKeyboardCaptured(true);               // the release of W is heard
+  Input::KeyEvent("A", true);                     // not this one
+  Input::SetObserver(nullptr);
+  EXPECT_EQ(heard, (std::vector<std::string>{R"({"down":true,"key":"W","t":0.0})",
+                                             R"({"phase":"down","pos":[10.0,20.0],"t":0.0,"touch":0})",
+                                             R"({"down":false,"key":"w","t":0.0})"}));
+  // What is heard reads back as the same events.
+  const InputScript again = InputScript::FromString(
+      "[" + heard[0] + "," + heard[1] + R"(,{"t":0,"text":"hi"},{"t":0,"pointer_delta":[1,2]}])");
+  ASSERT_EQ(again.events().size(), 4u);
+  EXPECT_EQ(again.events()[2].kind, InputEvent::Kind::Text);
+  EXPECT_EQ(again.events()[3].kind, InputEvent::Kind::PointerDelta);
+}
+
+}  // namespace

@@ -26,6 +26,7 @@ SdlInput::SdlInput(SdlWindow& window) : window_(window) {
   // itself: SDL's own mouse copies of touches would count twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_StartTextInput();  // typed text for the console
   WindowChanged();
 }
 
@@ -43,10 +44,12 @@ void SdlInput::Handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (e.key.repeat) break;
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
+      // A held key repeats only in a text field (Backspace, arrows).
+      if (e.key.repeat && !Input::keyboardCaptured()) break;
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
       Input::KeyEvent(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
       break;
+    case SDL_TEXTINPUT: Input::TextInput(e.text.text); break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       if (locked_) Input::PointerDelta(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));

@@ -91,16 +91,16 @@ class WindowGame {
 
   int Run() {
     if (const int code = Open(); code != 0) return code;
-    RunStart run = StartRun(o_);
+    run_ = StartRun(o_);
     if (!audio_) Log::Warning("No sound: " + audio_error_);
-    if (run.exit_code != 0) return run.exit_code;
-    script_ = std::move(run.script);
+    if (run_.exit_code != 0) return run_.exit_code;
+    run_.prompt = std::make_unique<ConsolePrompt>(*run_.console);
     ui_ = std::make_unique<GlUiRenderer>(renderer_->meshes(), window_->gles(), AssetDatabase::Root());
     if (!ui_->ready()) Log::Warning("No canvas: " + ui_->error());
     Loop();
     if (o_.bench_frames) PrintBench(bench_, Seconds(Clock::now() - bench_.start), *window_, renderer_->stats());
-    FinishRun(o_, frame_, t_);
-    return exit_code_;
+    const int finish_code = FinishRun(run_, o_, frame_, t_);
+    return exit_code_ != 0 ? exit_code_ : finish_code;
   }
 
  private:
@@ -158,8 +158,8 @@ class WindowGame {
     t_ += dt;
     Input::BeginFrame();
     if (!input_->Pump()) return false;
-    if (script_) script_->Feed(t_);
-    SceneManager::Frame(dt);
+    if (!run_.BeforeFrame(t_, dt)) return false;
+    run_.Frame(dt);
     input_->ApplyCursor();
     return true;
   }
@@ -185,7 +185,7 @@ class WindowGame {
   std::unique_ptr<SdlMixerAudio> audio_;
   std::string audio_error_;
   std::unique_ptr<GlUiRenderer> ui_;
-  std::unique_ptr<InputScript> script_;
+  RunStart run_;  // the input script, the commands and the console
   BenchTimes bench_;
   long frame_ = 0;
   double t_ = 0;

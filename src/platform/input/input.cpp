@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/input/input_script.h"
 #include "platform/input/key_names.h"
 
 namespace hollowfen {
@@ -39,6 +40,12 @@ struct State {
   int height = kDefaultHeight;
   CursorLockMode lock = CursorLockMode::None;
   bool cursor_visible = true;
+  std::string text;  // typed this frame
+  bool captured = false;
+  std::vector<std::string> captured_down;  // this frame
+  std::vector<std::string> swallowed;      // went down while captured, not yet up
+  std::function<void(const InputEvent&)> observer;
+  int feeding = 0;  // nesting of feeding calls: only the outermost is observed
 };
 
 State& S() {
@@ -53,6 +60,22 @@ void Press(Flags& f, bool down) {
 }
 
 void NewFrame(Flags& f) { f.down = f.up = false; }
+
+// Marks one feeding call; the observer hears of it when it is the outermost.
+class Feeding {
+ public:
+  Feeding() { ++S().feeding; }
+  ~Feeding() { --S().feeding; }
+  void Tell(const InputEvent& e) const {
+    if (S().feeding == 1 && S().observer) S().observer(e);
+  }
+};
+
+InputEvent Event(InputEvent::Kind kind) {
+  InputEvent e;
+  e.kind = kind;
+  return e;
+}
 
 const Flags* Key(std::string_view name) {
   auto& keys = S().keys;
@@ -193,6 +216,8 @@ void Input::BeginFrame() {
   for (Flags& f : s.buttons) NewFrame(f);
   s.pointer_delta = glm::vec2(0.0f);
   s.scroll = glm::vec2(0.0f);
+  s.text.clear();
+  s.captured_down.clear();
   std::erase_if(s.fingers, [](const Finger& f) { return f.touch.phase == TouchPhase::Ended; });
   for (Finger& f : s.fingers) {
     f.touch.deltaPosition = glm::vec2(0.0f);
@@ -202,24 +227,98 @@ void Input::BeginFrame() {
   RefreshTouches();
 }
 
-void Input::KeyEvent(std::string_view name, bool down) { Press(S().keys[KeyNames::Normalize(name)], down); }
+void Input::KeyEvent(std::string_view name, bool down) {
+  Feeding feeding;
+  auto& s = S();
+  std::string key = KeyNames::Normalize(name);
+  if (s.captured) {
+    if (down) {
+      s.captured_down.push_back(key);
+      if (std::find(s.swallowed.begin(), s.swallowed.end(), key) == s.swallowed.end()) s.swallowed.push_back(key);
+    } else {
+      std::erase(s.swallowed, key);
+    }
+    return;
+  }
+  if (!down && std::find(s.swallowed.begin(), s.swallowed.end(), key) != s.swallowed.end()) {
+    std::erase(s.swallowed, key);
+    return;  // its press went to a text field
+  }
+  Flags& f = s.keys[key];
+  if (down == f.held) return;
+  Press(f, down);
+  InputEvent e = Event(InputEvent::Kind::Key);
+  e.key = std::string(name);
+  e.down = down;
+  feeding.Tell(e);
+}
 
 void Input::PointerMove(float x, float y) {
+  Feeding feeding;
   auto& s = S();
   s.pointer_delta += glm::vec2(x, y) - s.pointer;
   s.pointer = {x, y};
+  InputEvent e = Event(InputEvent::Kind::Pointer);
+  e.position = {x, y};
+  feeding.Tell(e);
 }
 
-void Input::PointerDelta(float dx, float dy) { S().pointer_delta += glm::vec2(dx, dy); }
+void Input::PointerDelta(float dx, float dy) {
+  Feeding feeding;
+  S().pointer_delta += glm::vec2(dx, dy);
+  InputEvent e = Event(InputEvent::Kind::PointerDelta);
+  e.position = {dx, dy};
+  feeding.Tell(e);
+}
 
 void Input::Button(int button, bool down) {
+  Feeding feeding;
   if (button < 0 || button >= kButtons) return;
-  Press(S().buttons[static_cast<size_t>(button)], down);
+  Flags& f = S().buttons[static_cast<size_t>(button)];
+  if (down == f.held) return;
+  Press(f, down);
+  InputEvent e = Event(InputEvent::Kind::Button);
+  e.button = button;
+  e.down = down;
+  feeding.Tell(e);
 }
 
-void Input::Wheel(float dy) { S().scroll.y += dy; }
+void Input::Wheel(float dy) {
+  Feeding feeding;
+  S().scroll.y += dy;
+  InputEvent e = Event(InputEvent::Kind::Wheel);
+  e.wheel = dy;
+  feeding.Tell(e);
+}
+
+void Input::TextInput(std::string_view utf8) { S().text += utf8; }
+const std::string& Input::inputString() { return S().text; }
+
+void Input::SetKeyboardCaptured(bool captured) {
+  auto& s = S();
+  if (captured == s.captured) return;
+  if (captured) {
+    std::vector<std::string> held;
+    for (const auto& [name, f] : s.keys)
+      if (f.held) held.push_back(name);
+    std::sort(held.begin(), held.end());  // the map's order is not stable
+    for (const std::string& name : held) KeyEvent(name, false);
+  }
+  s.captured = captured;
+}
+
+bool Input::keyboardCaptured() { return S().captured; }
+const std::vector<std::string>& Input::capturedKeysDown() { return S().captured_down; }
+
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) { S().observer = std::move(observer); }
 
 void Input::Touch(int id, TouchPhase phase, const glm::vec2& position) {
+  Feeding feeding;
+  InputEvent e = Event(InputEvent::Kind::Touch);
+  e.touch_id = id;
+  e.phase = phase;
+  e.position = position;
+  feeding.Tell(e);
   switch (phase) {
     case TouchPhase::Began: TouchDown(id, position); break;
     case TouchPhase::Moved:

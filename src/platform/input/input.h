@@ -22,12 +22,16 @@
 //  - GetAxis("Mouse X") / GetAxis("Mouse Y"): pointer movement this frame in
 //    pixels times axis_sensitivity; "Mouse Y" is positive moving up the screen.
 //  - wheel: positive away from the player.
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 namespace hollowfen {
+
+struct InputEvent;
 
 enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3 };
 enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
@@ -86,6 +90,25 @@ class Input {
   static void Button(int button, bool down);
   static void Wheel(float dy);
   static void Touch(int id, TouchPhase phase, const glm::vec2& position);
+
+  // Text typed this frame (UTF-8), for text fields; the keys that typed it
+  // arrive as key events too.
+  static void TextInput(std::string_view utf8);
+  static const std::string& inputString();
+
+  // While the keyboard is captured (an open text field), key events do not
+  // reach the rules: GetKey and friends read every key as up, and the keys
+  // pressed go to capturedKeysDown() instead. Capturing releases every held
+  // key; a key pressed while captured stays swallowed until it is let go.
+  static void SetKeyboardCaptured(bool captured);
+  static bool keyboardCaptured();
+  // Normalised names (see KeyNames) of the keys pressed this frame while captured.
+  static const std::vector<std::string>& capturedKeysDown();
+
+  // Sees every event as the rules get it, once, in order: the ones that
+  // touches make of the pointer and the captured keys are left out. For
+  // recording a run; none to stop.
+  static void SetObserver(std::function<void(const InputEvent&)> observer);
 
   // Nothing held, pointer at the screen centre, default screen and cursor.
   static void Reset();

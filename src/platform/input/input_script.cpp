@@ -31,12 +31,14 @@ class EventReader {
     else if (kind == std::string("pointer")) ReadPointer(e);
     else if (kind == std::string("button")) ReadButton(e);
     else if (kind == std::string("wheel")) ReadWheel(e);
+    else if (kind == std::string("pointer_delta")) ReadPointerDelta(e);
+    else if (kind == std::string("text")) ReadText(e);
     else ReadTouch(e);
     return e;
   }
 
  private:
-  static constexpr const char* kKinds[] = {"key", "pointer", "button", "wheel", "touch"};
+  static constexpr const char* kKinds[] = {"key", "pointer", "button", "wheel", "touch", "pointer_delta", "text"};
 
   [[noreturn]] void Fail(const std::string& field, const std::string& expected) const {
     throw ContentError(source_, field, expected, "event " + std::to_string(index_));
@@ -87,7 +89,7 @@ class EventReader {
       if (kind) Fail(k, std::string("an event has one kind, and this one is already a \"") + kind + "\" event");
       kind = k;
     }
-    if (!kind) Fail("", "expected one of \"key\", \"pointer\", \"button\", \"wheel\", \"touch\"");
+    if (!kind) Fail("", "expected one of \"key\", \"pointer\", \"button\", \"wheel\", \"touch\", \"pointer_delta\", \"text\"");
     return kind;
   }
 
@@ -113,6 +115,20 @@ class EventReader {
     Only({"pointer"});
     e.kind = InputEvent::Kind::Pointer;
     e.position = Point("pointer");
+  }
+
+  void ReadPointerDelta(InputEvent& e) const {
+    Only({"pointer_delta"});
+    e.kind = InputEvent::Kind::PointerDelta;
+    e.position = Point("pointer_delta");
+  }
+
+  void ReadText(InputEvent& e) const {
+    Only({"text"});
+    e.kind = InputEvent::Kind::Text;
+    const json& v = Get("text");
+    if (!v.is_string()) Fail("text", "expected a string, got " + v.dump());
+    e.key = v.get<std::string>();
   }
 
   void ReadButton(InputEvent& e) const {
@@ -155,7 +171,34 @@ void InputEvent::Apply() const {
     case Kind::Button: Input::Button(button, down); break;
     case Kind::Wheel: Input::Wheel(wheel); break;
     case Kind::Touch: Input::Touch(touch_id, phase, position); break;
+    case Kind::PointerDelta: Input::PointerDelta(position.x, position.y); break;
+    case Kind::Text: Input::TextInput(key); break;
   }
+}
+
+std::string InputEvent::ToJson() const {
+  json j;
+  j["t"] = t;
+  switch (kind) {
+    case Kind::Key:
+      j["key"] = key;
+      j["down"] = down;
+      break;
+    case Kind::Pointer: j["pointer"] = {position.x, position.y}; break;
+    case Kind::PointerDelta: j["pointer_delta"] = {position.x, position.y}; break;
+    case Kind::Text: j["text"] = key; break;
+    case Kind::Button:
+      j["button"] = button;
+      j["down"] = down;
+      break;
+    case Kind::Wheel: j["wheel"] = wheel; break;
+    case Kind::Touch:
+      j["touch"] = touch_id;
+      j["phase"] = phase == TouchPhase::Began ? "down" : phase == TouchPhase::Ended ? "up" : "move";
+      j["pos"] = {position.x, position.y};
+      break;
+  }
+  return j.dump();
 }
 
 InputScript InputScript::FromFile(const std::filesystem::path& path) {

@@ -4,6 +4,8 @@
 // (seconds since the start) and one of:
 //   {"key": NAME, "down": true|false}     SDL key names ("W", "Left Shift", "1")
 //   {"pointer": [x, y]}                   screen pixels, origin top-left
+//   {"pointer_delta": [dx, dy]}           movement of a locked pointer, pixels
+//   {"text": "give wood 3"}               typed text (UTF-8), as a keyboard types it
 //   {"button": 0|1|2, "down": true|false} 0 left, 1 right, 2 middle
 //   {"wheel": dy}
 //   {"touch": ID, "phase": "down"|"move"|"up", "pos": [x, y]}
@@ -27,19 +29,21 @@
 namespace hollowfen {
 
 struct InputEvent {
-  enum class Kind { Key, Pointer, Button, Wheel, Touch };
+  enum class Kind { Key, Pointer, Button, Wheel, Touch, PointerDelta, Text };
 
   double t = 0;
   Kind kind = Kind::Key;
-  std::string key;             // Key
+  std::string key;             // Key; the text of Text
   bool down = false;           // Key, Button
   int button = 0;              // Button
-  glm::vec2 position{0.0f};    // Pointer, Touch
+  glm::vec2 position{0.0f};    // Pointer, Touch; the movement of PointerDelta
   float wheel = 0;             // Wheel
   int touch_id = 0;            // Touch
   TouchPhase phase = TouchPhase::Began;  // Touch
 
   void Apply() const;  // into Input
+  // The script's JSON for the event (keys by the name they were given).
+  std::string ToJson() const;
 };
 
 class InputScript {
