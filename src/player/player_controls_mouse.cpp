@@ -225,6 +225,10 @@ void PlayerControlsMouse::RaycastFloor() {
   if (t > 0) floor_pos = ray.GetPoint(t);
 }
 
+void PlayerControlsMouse::RefreshFloorPos() {
+  if (!IsMouseOverUI()) RaycastFloor();
+}
+
 // Every pointer event first looks at what lies under the pointer; over the
 // UI it is dropped entirely.
 bool PlayerControlsMouse::PointAt() {

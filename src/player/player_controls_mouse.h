@@ -77,6 +77,9 @@ class PlayerControlsMouse : public Component {
   glm::vec2 GetJoystickPos() const { return joystick_pos; }
   glm::vec2 GetJoystickDir() const { return joystick_dir; }
   glm::vec3 GetPointingPos() const { return floor_pos; }
+  // Refreshes floor_pos between pointer events (not over the UI), so a build
+  // ghost can follow a mouse that only hovers.
+  void RefreshFloorPos();
 
   // The pointer as a fraction of the screen width and height.
   glm::vec2 GetScreenPos() const;

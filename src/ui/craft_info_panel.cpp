@@ -36,7 +36,10 @@ void CraftInfoPanel::ShowData(const CraftData* data_) {
 
 void CraftInfoPanel::RefreshPanel() {
   if (!data) return;
-  if (ItemSlot* s = slot.get()) s->SetSlot(data, data->craft_quantity, 0, true);
+  if (ItemSlot* s = slot.get()) {
+    const ItemData* item = data->GetItem();
+    s->SetSlot(data, data->craft_quantity, item ? item->durability : 0.0f, true);
+  }
   if (UIText* t = title.get()) t->text = data->title;
   if (UIText* d = desc.get()) d->text = data->desc;
 
@@ -47,7 +50,7 @@ void CraftInfoPanel::RefreshPanel() {
   for (const auto& [item, quantity] : cost.craft_items) {
     if (i >= craft_slots.size()) break;
     if (ItemSlot* s = craft_slots[i].get()) {
-      s->SetSlot(item, quantity, 0, false);
+      s->SetSlot(item, quantity, item ? item->durability : 0.0f, false);
       s->ShowTitle();
     }
     ++i;

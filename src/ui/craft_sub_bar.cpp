@@ -16,6 +16,16 @@ namespace hollowfen {
 HF_REGISTER_COMPONENT(CraftSubBar, 0, HF_FIELD(title), HF_FIELD(craft_info), HF_FIELD(slots), HF_FIELD(animator),
                       HF_FIELD(group))
 
+namespace {
+
+// A recipe shows what it makes as new.
+float FullDurability(const CraftData& data) {
+  const ItemData* item = data.GetItem();
+  return item ? item->durability : 0.0f;
+}
+
+}  // namespace
+
 void CraftSubBar::Awake() {
   _instance = this;
   for (size_t i = 0; i < slots.size(); ++i) {
@@ -83,7 +93,7 @@ void CraftSubBar::RefreshPanel() {
   if (!current_category || !is_visible) return;
   const std::vector<CraftData*> recipes = SortedRecipes(current_category);
   for (size_t i = 0; i < recipes.size() && i < slots.size(); ++i)
-    if (ItemSlot* slot = slots[i].get()) slot->SetSlot(recipes[i], 1, 0, false);
+    if (ItemSlot* slot = slots[i].get()) slot->SetSlot(recipes[i], 1, FullDurability(*recipes[i]), false);
 }
 
 void CraftSubBar::OnClickSlot(int index, const CraftData* item) {

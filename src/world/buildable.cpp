@@ -78,11 +78,13 @@ void Buildable::StartBuild() {
 void Buildable::Update() {
   if (!building_mode) return;
   if (!position_set) {
-    const PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
+    PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
     const PlayerControls* controls = PlayerControls::Get();
     const bool pointing = mouse && mouse->using_mouse;
     const bool turning = controls && std::abs(controls->rotate_cam) > 0.1f;
     if (mouse && (pointing || turning)) {
+      // The pointer's floor point is otherwise only refreshed by clicks.
+      if (pointing && !TheGame::IsMobile()) mouse->RefreshFloorPos();
       if (const TheCamera* camera = TheCamera::Get()) transform().SetRotation(camera->GetFacingRotation());
       PlaceAt(mouse->floor_pos);
     }
