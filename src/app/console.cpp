@@ -111,11 +111,12 @@ std::vector<std::string> Console::Usage() {
 }
 
 void Console::Execute(const std::string& line) {
-  if (on_execute) on_execute(line);
   if (std::string why = Check(line); !why.empty()) {
     Say(why);
     return;
   }
+  // Only well-formed lines: a recording must read back as a commands file.
+  if (on_execute) on_execute(line);
   const CommandWords words = SplitCommand(line);
   const CommandDef* def = FindCommand(words.name);
   CommandContext context{*this, words.args};

@@ -45,7 +45,8 @@ class Console {
   // The last kOutputLines lines written, oldest first.
   const std::deque<std::string>& output() const { return output_; }
 
-  // Called with each line about to run (a recorder writes them down).
+  // Called with each well-formed line about to run (a recorder writes them
+  // down).
   std::function<void(const std::string& line)> on_execute;
 
   // Writes one line of output.

@@ -113,7 +113,7 @@ const CraftData* DefinitionOf(const std::string& id) {
 void Give(const CommandContext& c) {
   const ItemData* data = ItemArg(c, c.Word(0));
   PlayerCharacter* player = data ? Player(c) : nullptr;
-  if (!player || !PlayerData::Get()) return;
+  if (!player || !Record(c)) return;
   const int n = c.Count(1, 1);
   player->GainItem(data, n, player->transform().position());
   c.Say("gave " + std::to_string(n) + " " + data->id);

@@ -91,6 +91,8 @@ TEST(ConsoleCommands, EachCommandReachesTheGame) {
          EXPECT_GT(a["health"].get<float>(), 99.0f);
          EXPECT_FLOAT_EQ(a["thirst"].get<float>(), 0.0f);
        }},
+      {"attr health 0: the character dies of it", "0 attr health 0\n", "--seconds 0.5",
+       [](const ConsoleResult& r) { EXPECT_TRUE(r.state["player"]["dead"].get<bool>()); }},
       {"time", "0 time 12.5\n", "--seconds 0.5", [](const ConsoleResult& r) {
          EXPECT_NEAR(r.state["day_time"].get<float>(), 12.5f, 0.01f);
        }},

@@ -86,6 +86,8 @@ TEST_F(ConsoleWindowTest, ARecordedWindowRunReplaysHeadlessToTheSameState) {
     {"t": 0.6, "key": "`", "down": true}, {"t": 0.62, "key": "`", "down": false},
     {"t": 0.7, "text": "give berry 2"},
     {"t": 0.8, "key": "Return", "down": true}, {"t": 0.82, "key": "Return", "down": false},
+    {"t": 0.85, "text": "gvie wood"},
+    {"t": 0.85, "key": "Return", "down": true}, {"t": 0.87, "key": "Return", "down": false},
     {"t": 0.9, "key": "W", "down": false},
     {"t": 0.9, "text": "spawn stone 2 2 3"},
     {"t": 0.9, "key": "Return", "down": true}, {"t": 0.92, "key": "Return", "down": false},
