@@ -5,6 +5,7 @@
 #include "platform/audio/audio_clip.h"
 #include "data/craft_data.h"
 #include "save/player_data.h"
+#include "ui/craft_sub_bar.h"
 #include "ui/item_slot.h"
 
 namespace hollowfen {
@@ -23,6 +24,7 @@ void ActionLearn::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
     if (recipe) record->UnlockID(recipe->id);
   if (TheAudio* audio = TheAudio::Get()) audio->PlaySFX("learn", learn_audio, 0.8f, true);
   if (destroy_on_learn) record->RemoveItemAt(slot->index, 1);
+  if (CraftSubBar* panel = CraftSubBar::Get()) panel->RefreshPanel();
 }
 
 }  // namespace hollowfen
