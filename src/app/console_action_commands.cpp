@@ -1,0 +1,167 @@
+#include "app/console_action_commands.h"
+
+#include <charconv>
+#include <optional>
+
+#include "actions/m_action.h"
+#include "data/craft_data.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+#include "platform/scene_manager.h"
+#include "player/player_character.h"
+#include "save/player_data.h"
+#include "ui/item_slot.h"
+#include "world/selectable.h"
+#include "world/world_links.h"
+
+namespace hollowfen {
+
+namespace {
+
+struct SlotSpec {
+  ItemSlotType type = ItemSlotType::Inventory;
+  int index = -1;
+};
+
+std::optional<SlotSpec> ParseSlot(const std::string& word) {
+  SlotSpec spec;
+  std::string_view digits = word;
+  if (!digits.empty() && (digits[0] == 'e' || digits[0] == 'E')) {
+    spec.type = ItemSlotType::Equipment;
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return std::nullopt;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), spec.index);
+  if (ec != std::errc() || end != digits.data() + digits.size() || spec.index < 0) return std::nullopt;
+  return spec;
+}
+
+// A slot showing what the record holds there, as the bars show it, for the
+// length of one command (the bars themselves catch up a tenth of a second
+// later).
+class CommandSlot {
+ public:
+  explicit CommandSlot(const SlotSpec& spec) {
+    Scene* scene = SceneManager::Current();
+    const PlayerData* record = PlayerData::Get();
+    if (!scene || !record) return;
+    holder_ = scene->CreateObject("ConsoleSlot");
+    slot_ = holder_->AddComponent<ItemSlot>();
+    slot_->type = spec.type;
+    slot_->index = spec.index;
+    slot_->is_equip = spec.type == ItemSlotType::Equipment;
+    const auto stack = slot_->is_equip ? record->GetEquippedItemSlot(spec.index) : record->GetItemSlot(spec.index);
+    if (!stack) return;
+    slot_->item = ItemData::Get(stack->item_id);
+    slot_->quantity = stack->quantity;
+    slot_->durability = stack->durability;
+  }
+  ~CommandSlot() {
+    if (holder_) holder_->scene().Destroy(holder_);
+  }
+  CommandSlot(const CommandSlot&) = delete;
+  CommandSlot& operator=(const CommandSlot&) = delete;
+
+  ItemSlot* get() const { return slot_; }
+  const ItemData* item() const { return slot_ ? slot_->GetItem() : nullptr; }
+
+ private:
+  GameObject* holder_ = nullptr;
+  ItemSlot* slot_ = nullptr;
+};
+
+std::optional<SlotSpec> SlotArg(const CommandContext& c, const std::string& word) {
+  std::optional<SlotSpec> spec = ParseSlot(word);
+  if (!spec) c.Say("not a slot: \"" + word + "\" (an inventory slot number, or e and an equipment slot number)");
+  return spec;
+}
+
+Selectable* FindByUID(const std::string& uid) {
+  for (Selectable* s : Selectable::GetAll())
+    if (s && !uid.empty() && s->GetUID() == uid && !s->gameObject().IsDestroyed()) return s;
+  return nullptr;
+}
+
+std::string Join(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? std::string("none") : out;
+}
+
+void CancelSelection() {
+  if (const auto& cancel = WorldLinks::Get().cancel_selection) cancel();
+}
+
+}  // namespace
+
+void ActCommand(const CommandContext& c) {
+  PlayerCharacter* player = PlayerCharacter::Get();
+  const std::optional<SlotSpec> spec = SlotArg(c, c.Word(0));
+  if (!spec) return;
+  if (!player) {
+    c.Say("no player in this scene");
+    return;
+  }
+  CommandSlot slot(*spec);
+  const ItemData* item = slot.item();
+  if (!item) {
+    c.Say("slot " + c.Word(0) + " is empty");
+    return;
+  }
+  for (const SAction* action : item->actions) {
+    if (!action || action->asset_name != c.Word(1)) continue;
+    // As the menu button does: the condition is asked again on the click.
+    if (!action->CanDoAction(player, slot.get())) {
+      c.Say("cannot " + c.Word(1) + " " + item->id + " now");
+      return;
+    }
+    action->DoAction(player, slot.get());
+    c.Say("act " + c.Word(1) + " on " + item->id);
+    return;
+  }
+  c.Say(item->id + " has no action \"" + c.Word(1) + "\"");
+}
+
+void ActionsCommand(const CommandContext& c) {
+  PlayerCharacter* player = PlayerCharacter::Get();
+  std::vector<std::string> offered;
+  if (Selectable* select = FindByUID(c.Word(0))) {
+    for (const SAction* action : select->actions)
+      if (action && action->CanDoAction(player, select)) offered.push_back(action->asset_name);
+    c.Say("actions " + c.Word(0) + ": " + Join(offered));
+    return;
+  }
+  const std::optional<SlotSpec> spec = ParseSlot(c.Word(0));
+  if (!spec) {
+    c.Say("no object with uid \"" + c.Word(0) + "\" and not a slot");
+    return;
+  }
+  CommandSlot slot(*spec);
+  if (const ItemData* item = slot.item())
+    for (const SAction* action : item->actions)
+      if (action && action->CanDoAction(player, slot.get())) offered.push_back(action->asset_name);
+  c.Say("actions " + c.Word(0) + ": " + Join(offered));
+}
+
+void MergeCommand(const CommandContext& c) {
+  PlayerCharacter* player = PlayerCharacter::Get();
+  const std::optional<SlotSpec> spec = SlotArg(c, c.Word(0));
+  if (!spec) return;
+  Selectable* select = FindByUID(c.Word(1));
+  if (!select) {
+    c.Say("no object with uid \"" + c.Word(1) + "\"");
+    return;
+  }
+  CommandSlot slot(*spec);
+  const ItemData* item = slot.item();
+  const MAction* merge = item ? item->FindMergeAction(select) : nullptr;
+  if (!merge || !merge->CanDoAction(player, select)) {
+    c.Say("nothing to merge: " + (item ? item->id : std::string("an empty slot")) + " with " + c.Word(1));
+    return;
+  }
+  merge->DoAction(player, slot.get(), select);
+  CancelSelection();
+  c.Say("merge " + merge->asset_name + ": " + item->id + " with " + c.Word(1));
+}
+
+}  // namespace hollowfen

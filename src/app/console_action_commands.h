@@ -1,0 +1,17 @@
+#pragma once
+// The console's action commands: run an item slot's action as its menu
+// button does, list what the menus would offer, and merge a slot's item with
+// an object as dropping a selected item on it does.
+#include "app/console_commands.h"
+
+namespace hollowfen {
+
+// act SLOT ACTION: SLOT is an inventory slot number, or "e" and an equipment
+// slot number; ACTION an action asset the slot's item lists.
+void ActCommand(const CommandContext& c);
+// actions UID|SLOT: the actions whose condition holds, in the listed order.
+void ActionsCommand(const CommandContext& c);
+// merge SLOT UID.
+void MergeCommand(const CommandContext& c);
+
+}  // namespace hollowfen
