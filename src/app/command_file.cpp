@@ -17,6 +17,8 @@ namespace {
 // Times match within 0.1 ms, as the frame clock sums float steps.
 constexpr double kTimeSlack = 1e-4;
 
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Flags a commands file may set, with how many values each takes.
@@ -49,6 +51,11 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 CommandFile CommandFile::FromFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxFileBytes)
+    throw CommandFileError(path.string() + ": the commands file is larger than " +
+                           std::to_string(kMaxFileBytes >> 20) + " MiB");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CommandFileError(path.string() + ": cannot read the commands file");
   std::ostringstream text;

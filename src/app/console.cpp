@@ -12,6 +12,9 @@ namespace hollowfen {
 
 namespace {
 
+// Enough for any test; a typo of a few zeros must not stall the game.
+constexpr int kMaxCount = 10000;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 template <typename T>
@@ -31,7 +34,7 @@ std::string CheckArg(const CommandArg& arg, const std::string& value) {
     case ArgKind::Text: return "";
     case ArgKind::Count: {
       int n = 0;
-      return ParseNumber(value, n) && n >= 1 ? "" : why("a whole number from 1");
+      return ParseNumber(value, n) && n >= 1 && n <= kMaxCount ? "" : why("a whole number from 1 to " + std::to_string(kMaxCount));
     }
     case ArgKind::Number: {
       float f = 0;

@@ -17,6 +17,7 @@ namespace {
 constexpr int kFontSize = 16;
 constexpr float kLineHeight = 20;
 constexpr float kMargin = 8;
+constexpr size_t kMaxLine = 1000;  // bytes
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -139,6 +140,7 @@ void ConsolePrompt::Insert(const std::string& typed) {
   std::string clean;
   for (char c : typed)
     if (c != '`' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;  // the toggle key types one too
+  if (text_.size() + clean.size() > kMaxLine) return;
   text_.insert(cursor_, clean);
   cursor_ += clean.size();
 }

@@ -229,7 +229,7 @@ TEST(ConsoleCommands, ABadCommandsFileStopsBeforeTheRunNamingFileAndLine) {
       {"0 give wood\nsoon give wood\n", ":2:", "expected a time"},
       {"1 give wood\n0.5 give wood\n", ":2:", "time order"},
       {"0 jump\n", ":1:", "unknown command \"jump\""},
-      {"# header\n\n0 give wood x\n", ":3:", "N must be a whole number"},
+      {"# header\n\n0 give wood x\n", ":3:", "N must be a whole number from 1 to 10000"},
       {"0 give\n", ":1:", "expected \"give ID [N]\""},
       {"0 tp 1\n", ":1:", "expected \"tp X Z\""},
       {"0 time 25\n", ":1:", "hours"},
