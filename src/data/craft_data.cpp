@@ -1,9 +1,11 @@
 #include "data/craft_data.h"
 
 #include <algorithm>
+#include <map>
 
 #include "data/group_data.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/content_error.h"
 #include "save/player_data.h"
 
 namespace hollowfen {
@@ -47,12 +49,21 @@ CraftCostData CraftData::GetCraftCost() const {
 }
 
 // Creatures are crafted elsewhere: the crafting menus never list them.
+// Recipes, unlocks and the crafting panels find things by id whatever their
+// kind, so a construction or a plant may not share an id with anything else.
 void CraftData::Load() {
   craft_data.clear();
   craft_data.insert(craft_data.end(), ItemData::item_data.begin(), ItemData::item_data.end());
   craft_data.insert(craft_data.end(), ConstructionData::construction_data.begin(),
                     ConstructionData::construction_data.end());
   craft_data.insert(craft_data.end(), PlantData::plant_data.begin(), PlantData::plant_data.end());
+  std::map<std::string, const CraftData*> seen;
+  for (const CraftData* c : craft_data) {
+    auto [it, added] = seen.emplace(c->id, c);
+    if (!added && !c->GetItem())
+      throw ContentError(c->source, "id",
+                         "expected an id nothing else has, \"" + c->id + "\" is also the id of " + it->second->source);
+  }
 }
 
 CraftData* CraftData::Get(const std::string& id) {

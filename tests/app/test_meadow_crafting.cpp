@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/the_game.h"
 #include "data/craft_data.h"
@@ -17,6 +18,7 @@
 #include "platform/asset_database.h"
 #include "platform/canvas/ui_button.h"
 #include "platform/canvas/ui_rect.h"
+#include "platform/canvas/ui_text.h"
 #include "platform/files.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -288,6 +290,61 @@ TEST_F(MeadowCraftingTest, APlayerMakesAStoneAxeAndBuildsACampfireWithThePointer
   const auto built = Record().GetConstructed(Record().built_constructions->keys().front());
   EXPECT_EQ(built->construction_id, "campfire");
   EXPECT_LT(glm::distance(built->pos.ToVector3(), spot), 0.3f);
+}
+
+}  // namespace
+}  // namespace hollowfen
+
+namespace hollowfen {
+namespace {
+
+std::vector<std::string> ShownRecipes() {
+  std::vector<std::string> ids;
+  for (const Ref<ItemSlot>& slot : CraftSubBar::Get()->slots)
+    if (slot && slot->gameObject().activeSelf() && slot->item) ids.push_back(slot->item->id);
+  return ids;
+}
+
+TEST_F(MeadowCraftingTest, ThePanelsFollowTheirRulesForCategoriesOrderAndCosts) {
+  // A category whose recipes are all locked hides, and shows within half a
+  // second of one being learnt.
+  for (CraftData* c : CraftData::GetAllInGroup(AssetDatabase::Find<GroupData>("farming"))) c->craftable = false;
+  PressKey("C");
+  CategorySlot* farming = Category("farming");
+  EXPECT_FALSE(farming->gameObject().activeSelf());
+  Record().UnlockID("carrot_crop");
+  Frames(27);
+  EXPECT_TRUE(farming->gameObject().activeSelf());
+  for (CraftData* c : CraftData::GetAllInGroup(AssetDatabase::Find<GroupData>("farming"))) c->craftable = true;
+
+  // Sort order first, then the title.
+  CategorySlot* tools = Category("tools");
+  Click(Centre(*tools));
+  EXPECT_EQ(ShownRecipes(),
+            (std::vector<std::string>{"stone_axe", "stone_pickaxe", "watering_can", "hoe", "fishing_rod"}));
+  Click(Centre(*tools));  // the open category again closes it
+  EXPECT_EQ(CraftSubBar::Get()->GetCurrentCategory(), nullptr);
+  EXPECT_FALSE(CraftSubBar::Get()->is_visible);
+
+  // Two ingredients and a station: the third cost slot shows the station.
+  Click(Centre(*tools));
+  Click(Centre(*Recipe("stone_pickaxe")));
+  CraftInfoPanel* info = CraftSubBar::Get()->craft_info.get();
+  ASSERT_EQ(info->GetData(), CraftData::Get("stone_pickaxe"));
+  EXPECT_EQ(info->craft_slots.at(0)->item, CraftData::Get("stick"));
+  EXPECT_EQ(info->craft_slots.at(1)->item, CraftData::Get("stone"));
+  EXPECT_EQ(info->craft_slots.at(2)->title->text, "Workbench");
+  EXPECT_FALSE(info->craft_slots.at(3)->gameObject().activeSelf());
+  Frames(20);                                // not a double click
+  Click(Centre(*Recipe("stone_pickaxe")));  // the shown recipe again closes the panel
+  EXPECT_EQ(info->GetData(), nullptr);
+
+  // With as many ingredients as cost slots the station is left out.
+  CraftData* chest = CraftData::Get("wooden_chest");
+  chest->craft_items = {ItemData::Get("wood"), ItemData::Get("rope"), ItemData::Get("stick"), ItemData::Get("stone")};
+  info->ShowData(chest);
+  for (int i = 0; i < 4; ++i) EXPECT_NE(info->craft_slots.at(i)->item, nullptr) << i;
+  EXPECT_EQ(info->craft_slots.at(3)->item, CraftData::Get("stone"));
 }
 
 }  // namespace

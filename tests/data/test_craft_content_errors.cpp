@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "data/craft_data.h"
 #include "platform/asset_database.h"
 #include "platform/content_error.h"
 #include "support/temp_content.h"
@@ -39,6 +40,29 @@ TEST(CraftContentErrors, NameTheFileAndTheField) {
     }
     AssetDatabase::Clear();
   }
+}
+
+TEST(CraftContentErrors, APlantMayNotShareAnIdWithAnItem) {
+  testing_support::TempContent content;
+  content.Write("Items/carrot.json", R"({"id": "carrot"})");
+  content.Write("Templates/Plant.json", R"({"name": "Plant"})");
+  content.Write("Plants/carrot.json", R"({"id": "carrot", "plant_template": "Plant"})");
+  AssetDatabase::Load(content.root());
+  ItemData::Load("Items");
+  PlantData::Load("Plants");
+  try {
+    CraftData::Load();
+    ADD_FAILURE() << "loaded";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "content/Plants/carrot.json: field \"id\": expected an id nothing else has, \"carrot\" is also the id "
+              "of content/Items/carrot.json");
+  }
+  ItemData::item_data.clear();
+  ItemData::item_dict.clear();
+  PlantData::plant_data.clear();
+  CraftData::craft_data.clear();
+  AssetDatabase::Clear();
 }
 
 }  // namespace
