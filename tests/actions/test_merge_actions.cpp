@@ -1,11 +1,13 @@
 // The merge actions with the real character and record: cooking on a fire,
 // cutting with a tool, filling at water and at a provider, and what each
 // refuses (an unlit fire, a full pack, no water near, an empty well).
+#include "actions/action_add_fuel.h"
 #include "actions/action_cook.h"
 #include "actions/action_cut.h"
 #include "actions/action_fill.h"
 #include "actions/action_fill_provider.h"
 #include "actions/action_scene.h"
+#include "world/firepit.h"
 #include "world/item_provider.h"
 
 namespace hollowfen::test {
@@ -183,6 +185,50 @@ TEST_F(MergeActions, FillingAtAProviderTakesOneUnitOfItsItem) {
   fill.DoAction(player_, Slot(9), well);
   EXPECT_EQ(provider->GetNbItem(), 1);
   EXPECT_FALSE(fill.CanDoAction(player_, Object({0, 0, -1.5f}, wells))) << "no provider there";
+}
+
+TEST_F(MergeActions, FuelLightsAFireAndCookingWaitsForTheFlames) {
+  GroupData* pits = Group("firepit");
+  GroupData* fire = Group("fire");
+  ItemData* wood = Define("wood");
+  ItemData* raw = Define("raw_fish");
+  ItemData* cooked = Define("cooked_fish");
+  GameObject* go = Build("Campfire", {0, 0, 2}, [&](GameObject& g) {
+    g.AddComponent<Selectable>()->groups = {pits};
+    auto* pit = g.AddComponent<Firepit>();
+    pit->fire_group = fire;
+    pit->start_fuel = 0;
+    pit->wood_add_fuel = 3;
+  });
+  Frames(1);
+  Selectable* campfire = go->GetComponent<Selectable>();
+  Firepit* pit = go->GetComponent<Firepit>();
+  ActionAddFuel fuel;
+  fuel.merge_target = pits;
+  ActionCook cook;
+  cook.merge_target = fire;
+  cook.cooked_item = cooked;
+  record_->AddItemAt(wood->id, 0, 2, 0);
+  record_->AddItemAt(raw->id, 1, 1, 0);
+
+  EXPECT_FALSE(cook.CanDoAction(player_, campfire)) << "cold";
+  ASSERT_TRUE(fuel.CanDoAction(player_, campfire)) << "a cold pit still takes wood";
+  fuel.DoAction(player_, Slot(0), Object({3, 0, 0}, nullptr));  // not a fire pit
+  EXPECT_EQ(Count(wood), 2);
+  fuel.DoAction(player_, Slot(0), campfire);
+  EXPECT_EQ(Count(wood), 1);
+  EXPECT_FLOAT_EQ(pit->fuel, 3);
+  Frames(1);
+  ASSERT_TRUE(cook.CanDoAction(player_, campfire));
+  cook.DoAction(player_, Slot(1), campfire);
+  EXPECT_EQ(Count(cooked), 1);
+
+  // The wood is gone from the slot: the fire gets nothing for it.
+  ItemSlot* stale = Slot(0);
+  record_->RemoveItemAt(0, 1);
+  const float burning = pit->fuel;
+  fuel.DoAction(player_, stale, campfire);
+  EXPECT_FLOAT_EQ(pit->fuel, burning);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "actions/action_drink_pond.h"
 #include "actions/action_fish.h"
 #include "actions/action_harvest.h"
+#include "actions/action_set_trap.h"
 #include "actions/action_sleep.h"
 #include "actions/action_storage.h"
 #include "actions/action_take.h"
@@ -18,6 +19,7 @@
 #include "world/dig_spot.h"
 #include "world/item_provider.h"
 #include "world/plant.h"
+#include "world/trap.h"
 
 namespace hollowfen::test {
 namespace {
@@ -400,6 +402,21 @@ TEST_F(WorldObjectActions, WateringWearsACanAndEmptiesABucket) {
   record_->EquipItem(0, bucket->id, 0);
   water.DoAction(p, s);
   EXPECT_EQ(record_->GetEquippedItemSlot(0)->item_id, "pail") << "the bucket leaves, its pail stays";
+}
+
+TEST_F(WorldObjectActions, ASprungTrapIsSetAgainAndAnArmedOneIsLeftAlone) {
+  PlayerCharacter* p = Player();
+  Selectable* snare = Object({0, 0, 2}, [](GameObject& g) { g.AddComponent<Trap>(); });
+  Trap* trap = snare->GetComponent<Trap>();
+  ActionSetTrap set;
+  EXPECT_FALSE(set.CanDoAction(p, snare)) << "already armed";
+  EXPECT_FALSE(set.CanDoAction(p, Object({2, 0, 0})));
+  Seconds(Trap::kArmingTime + 0.1f);
+  trap->Trigger(nullptr);
+  ASSERT_FALSE(trap->IsActive());
+  ASSERT_TRUE(set.CanDoAction(p, snare));
+  set.DoAction(p, snare);
+  EXPECT_TRUE(trap->IsActive());
 }
 
 }  // namespace
