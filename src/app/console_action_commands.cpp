@@ -18,13 +18,22 @@ namespace hollowfen {
 
 namespace {
 
+constexpr float kNearestRange = 4.0f;  // the action key's reach
+
 struct SlotSpec {
   ItemSlotType type = ItemSlotType::Inventory;
   int index = -1;
 };
 
+// "3": inventory slot 3; "e0": equipment slot 0; an item id: the first
+// inventory slot holding that item.
 std::optional<SlotSpec> ParseSlot(const std::string& word) {
   SlotSpec spec;
+  if (const PlayerData* record = PlayerData::Get(); record && ItemData::Get(word)) {
+    for (int i = 0; i < PlayerData::inventory_size; ++i)
+      if (record->IsItemIn(word, i)) return SlotSpec{ItemSlotType::Inventory, i};
+    return std::nullopt;
+  }
   std::string_view digits = word;
   if (!digits.empty() && (digits[0] == 'e' || digits[0] == 'E')) {
     spec.type = ItemSlotType::Equipment;
@@ -72,7 +81,8 @@ class CommandSlot {
 
 std::optional<SlotSpec> SlotArg(const CommandContext& c, const std::string& word) {
   std::optional<SlotSpec> spec = ParseSlot(word);
-  if (!spec) c.Say("not a slot: \"" + word + "\" (an inventory slot number, or e and an equipment slot number)");
+  if (!spec)
+    c.Say("not a slot: \"" + word + "\" (an inventory slot number, e and an equipment slot number, or an item held)");
   return spec;
 }
 
@@ -125,10 +135,14 @@ void ActCommand(const CommandContext& c) {
 void ActionsCommand(const CommandContext& c) {
   PlayerCharacter* player = PlayerCharacter::Get();
   std::vector<std::string> offered;
-  if (Selectable* select = FindByUID(c.Word(0))) {
+  Selectable* select = FindByUID(c.Word(0));
+  // As the action key finds it: the nearest object the character can use.
+  if (!select && c.Word(0) == "nearest" && player)
+    select = Selectable::GetNearestInteractable(player->transform().position(), kNearestRange);
+  if (select) {
     for (const SAction* action : select->actions)
       if (action && action->CanDoAction(player, select)) offered.push_back(action->asset_name);
-    c.Say("actions " + c.Word(0) + ": " + Join(offered));
+    c.Say("actions " + select->GetUID() + ": " + Join(offered));
     return;
   }
   const std::optional<SlotSpec> spec = ParseSlot(c.Word(0));
@@ -143,12 +157,41 @@ void ActionsCommand(const CommandContext& c) {
   c.Say("actions " + c.Word(0) + ": " + Join(offered));
 }
 
+namespace {
+
+// Two slots, as a click on `clicked` with `selected` picked before: the
+// clicked item's merge with the selected one first, then the reverse.
+void MergeSlots(const CommandContext& c, PlayerCharacter* player, const SlotSpec& clicked, const SlotSpec& selected) {
+  CommandSlot a(clicked), b(selected);
+  if (!a.item() || !b.item()) {
+    c.Say("nothing to merge: a slot is empty");
+    return;
+  }
+  if (const MAction* m = a.item()->FindMergeAction(b.item()); m && m->CanDoAction(player, b.get())) {
+    m->DoAction(player, a.get(), b.get());
+    c.Say("merge " + m->asset_name + ": " + a.item()->id + " with " + b.item()->id);
+  } else if (const MAction* r = b.item()->FindMergeAction(a.item()); r && r->CanDoAction(player, a.get())) {
+    r->DoAction(player, b.get(), a.get());
+    c.Say("merge " + r->asset_name + ": " + b.item()->id + " with " + a.item()->id);
+  } else {
+    c.Say("nothing to merge: " + a.item()->id + " with " + b.item()->id);
+    return;
+  }
+  CancelSelection();
+}
+
+}  // namespace
+
 void MergeCommand(const CommandContext& c) {
   PlayerCharacter* player = PlayerCharacter::Get();
   const std::optional<SlotSpec> spec = SlotArg(c, c.Word(0));
   if (!spec) return;
   Selectable* select = FindByUID(c.Word(1));
   if (!select) {
+    if (const std::optional<SlotSpec> other = ParseSlot(c.Word(1))) {
+      MergeSlots(c, player, *spec, *other);
+      return;
+    }
     c.Say("no object with uid \"" + c.Word(1) + "\"");
     return;
   }

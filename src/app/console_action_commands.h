@@ -11,7 +11,8 @@ namespace hollowfen {
 void ActCommand(const CommandContext& c);
 // actions UID|SLOT: the actions whose condition holds, in the listed order.
 void ActionsCommand(const CommandContext& c);
-// merge SLOT UID.
+// merge SLOT UID, or merge SLOT SLOT as clicking the first slot with the
+// second selected does.
 void MergeCommand(const CommandContext& c);
 
 }  // namespace hollowfen
