@@ -1,7 +1,14 @@
 #include "actions/m_action.h"
 
+#include <algorithm>
+#include <variant>
+
 #include "data/craft_data.h"
 #include "data/group_data.h"
+#include "platform/asset_database.h"
+#include "platform/content_error.h"
+#include "platform/scene_desc.h"
+#include "platform/template.h"
 #include "ui/item_slot.h"
 #include "world/selectable.h"
 #include "world/world_links.h"
@@ -9,6 +16,53 @@
 namespace hollowfen {
 
 HF_REGISTER_ASSET(MAction, SAction, HF_FIELD(merge_target))
+
+namespace {
+
+bool Names(const FieldValue& value, const Asset* group) {
+  if (const auto* one = std::get_if<const Asset*>(&value)) return *one == group;
+  if (const auto* many = std::get_if<std::vector<const Asset*>>(&value))
+    return std::find(many->begin(), many->end(), group) != many->end();
+  return false;
+}
+
+// Some component of the tree names the group in one of its fields (a
+// selectable's groups, the group a fire pit has while it burns, the group of
+// the island's water).
+bool Names(const ObjectDesc& node, const Asset* group) {
+  for (const ComponentDesc& c : node.components)
+    for (const auto& [field, value] : c.fields)
+      if (Names(value, group)) return true;
+  return std::any_of(node.children.begin(), node.children.end(),
+                     [group](const ObjectDesc& child) { return Names(child, group); });
+}
+
+bool SomethingHas(const AssetDatabase::ContentView& content, const GroupData* group) {
+  for (const Asset* a : content.assets)
+    if (const auto* craft = dynamic_cast<const CraftData*>(a); craft && craft->HasGroup(group)) return true;
+  for (const Template* t : content.templates)
+    if (Names(t->root, group)) return true;
+  for (const SceneDesc* scene : content.scenes)
+    for (const ObjectDesc& root : scene->objects)
+      if (Names(root, group)) return true;
+  return false;
+}
+
+// A merge whose target group no item and no object has can never happen:
+// the content names the wrong group.
+void CheckMergeTargets(const AssetDatabase::ContentView& content) {
+  for (const Asset* a : content.assets) {
+    const auto* merge = dynamic_cast<const MAction*>(a);
+    if (!merge || !merge->merge_target || SomethingHas(content, merge->merge_target)) continue;
+    throw ContentError(merge->source, "merge_target",
+                       "expected a group that some item or object has; nothing has \"" + merge->merge_target->asset_name +
+                           "\"");
+  }
+}
+
+const bool kMergeTargetsChecked = (AssetDatabase::AddContentCheck(&CheckMergeTargets), true);
+
+}  // namespace
 
 void MAction::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
   const auto& where = WorldLinks::Get().character_position;

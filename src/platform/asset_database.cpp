@@ -63,6 +63,11 @@ std::vector<std::string> SubfoldersOf(const fs::path& dir) {
   return out;
 }
 
+std::vector<AssetDatabase::ContentCheck>& ContentChecks() {
+  static std::vector<AssetDatabase::ContentCheck> checks;
+  return checks;
+}
+
 std::unique_ptr<AssetDatabase>& Current() {
   static std::unique_ptr<AssetDatabase> db;
   return db;
@@ -101,6 +106,15 @@ class AssetDatabase::Loader : public ContentNames {
     }
     for (auto& [scene, doc] : scene_docs_) DecodeScene(*scene, doc, *this);
     for (const auto& asset : d_.assets) asset->OnLoaded();
+    RunContentChecks();
+  }
+
+  void RunContentChecks() const {
+    ContentView view;
+    for (const auto& asset : d_.assets) view.assets.push_back(asset.get());
+    for (const auto& [name, t] : d_.templates) view.templates.push_back(t.get());
+    for (const auto& [name, scene] : d_.scenes) view.scenes.push_back(scene.get());
+    for (ContentCheck check : ContentChecks()) check(view);
   }
 
   std::vector<const Asset*> FindAssets(std::string_view name) const override {
@@ -292,6 +306,10 @@ std::string_view AssetDatabase::FolderType(std::string_view folder) {
   for (const auto& [f, type] : kFolderTypes)
     if (f == folder) return type;
   return {};
+}
+
+void AssetDatabase::AddContentCheck(ContentCheck check) {
+  if (check) ContentChecks().push_back(check);
 }
 
 }  // namespace hollowfen
