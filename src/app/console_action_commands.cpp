@@ -104,8 +104,31 @@ void CancelSelection() {
 
 }  // namespace
 
+namespace {
+
+// A pick in an object's action menu: listed there, and its condition holds now.
+void ActOnObject(const CommandContext& c, PlayerCharacter* player, Selectable* select) {
+  for (const SAction* action : select->actions) {
+    if (!action || action->asset_name != c.Word(1)) continue;
+    if (!action->CanDoAction(player, select)) {
+      c.Say("cannot " + c.Word(1) + " at " + c.Word(0) + " now");
+      return;
+    }
+    action->DoAction(player, select);
+    c.Say("act " + c.Word(1) + " at " + c.Word(0));
+    return;
+  }
+  c.Say(c.Word(0) + " has no action \"" + c.Word(1) + "\"");
+}
+
+}  // namespace
+
 void ActCommand(const CommandContext& c) {
   PlayerCharacter* player = PlayerCharacter::Get();
+  if (Selectable* select = FindByUID(c.Word(0))) {
+    ActOnObject(c, player, select);
+    return;
+  }
   const std::optional<SlotSpec> spec = SlotArg(c, c.Word(0));
   if (!spec) return;
   if (!player) {

@@ -6,8 +6,9 @@
 
 namespace hollowfen {
 
-// act SLOT ACTION: SLOT is an inventory slot number, or "e" and an equipment
-// slot number; ACTION an action asset the slot's item lists.
+// act SLOT ACTION: SLOT is an inventory slot number, "e" and an equipment
+// slot number, or the id of an item held; ACTION an action asset the slot's
+// item lists. act UID ACTION picks an action in an object's menu.
 void ActCommand(const CommandContext& c);
 // actions UID|SLOT: the actions whose condition holds, in the listed order.
 void ActionsCommand(const CommandContext& c);
