@@ -7,6 +7,7 @@
 #include "data/group_data.h"
 #include "platform/asset_database.h"
 #include "platform/content_error.h"
+#include "platform/log.h"
 #include "platform/scene_desc.h"
 #include "platform/template.h"
 #include "ui/item_slot.h"
@@ -19,22 +20,22 @@ HF_REGISTER_ASSET(MAction, SAction, HF_FIELD(merge_target))
 
 namespace {
 
-bool Names(const FieldValue& value, const Asset* group) {
-  if (const auto* one = std::get_if<const Asset*>(&value)) return *one == group;
+bool Names(const FieldValue& value, const Asset* asset) {
+  if (const auto* one = std::get_if<const Asset*>(&value)) return *one == asset;
   if (const auto* many = std::get_if<std::vector<const Asset*>>(&value))
-    return std::find(many->begin(), many->end(), group) != many->end();
+    return std::find(many->begin(), many->end(), asset) != many->end();
   return false;
 }
 
-// Some component of the tree names the group in one of its fields (a
-// selectable's groups, the group a fire pit has while it burns, the group of
-// the island's water).
-bool Names(const ObjectDesc& node, const Asset* group) {
+// Some component of the tree names the asset in one of its fields (a
+// selectable's groups or actions, the group a fire pit has while it burns,
+// the island's water action and group).
+bool Names(const ObjectDesc& node, const Asset* asset) {
   for (const ComponentDesc& c : node.components)
     for (const auto& [field, value] : c.fields)
-      if (Names(value, group)) return true;
+      if (Names(value, asset)) return true;
   return std::any_of(node.children.begin(), node.children.end(),
-                     [group](const ObjectDesc& child) { return Names(child, group); });
+                     [asset](const ObjectDesc& child) { return Names(child, asset); });
 }
 
 bool SomethingHas(const AssetDatabase::ContentView& content, const GroupData* group) {
@@ -60,7 +61,25 @@ void CheckMergeTargets(const AssetDatabase::ContentView& content) {
   }
 }
 
+// An action nothing lists is never offered: said in the log, not an error,
+// since a pack may keep spare assets.
+void ListUnusedActions(const AssetDatabase::ContentView& content) {
+  for (const Asset* a : content.assets) {
+    const auto* action = dynamic_cast<const SAction*>(a);
+    if (!action) continue;
+    bool used = false;
+    for (const Asset* other : content.assets)
+      if (const auto* item = dynamic_cast<const ItemData*>(other))
+        used = used || std::find(item->actions.begin(), item->actions.end(), action) != item->actions.end();
+    for (const Template* t : content.templates) used = used || Names(t->root, action);
+    for (const SceneDesc* scene : content.scenes)
+      for (const ObjectDesc& root : scene->objects) used = used || Names(root, action);
+    if (!used) Log::Warning(action->source + ": no item or object lists this action");
+  }
+}
+
 const bool kMergeTargetsChecked = (AssetDatabase::AddContentCheck(&CheckMergeTargets), true);
+const bool kUnusedActionsListed = (AssetDatabase::AddContentCheck(&ListUnusedActions), true);
 
 }  // namespace
 

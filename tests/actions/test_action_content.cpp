@@ -7,6 +7,7 @@
 
 #include "platform/asset_database.h"
 #include "platform/content_error.h"
+#include "platform/log.h"
 #include "support/temp_content.h"
 
 namespace hollowfen {
@@ -47,6 +48,21 @@ TEST(ActionContent, BadFieldsNameTheFileAndTheField) {
     }
     AssetDatabase::Clear();
   }
+}
+
+TEST(ActionContent, AnActionNothingListsIsNamedInTheLog) {
+  testing_support::TempContent content;
+  content.Write("Actions/eat.json", R"({"type": "ActionEat"})");
+  content.Write("Actions/spare.json", R"({"type": "ActionDrop"})");
+  content.Write("Actions/drink.json", R"({"type": "ActionDrinkPond"})");
+  content.Write("Items/berry.json", R"({"id": "berry", "actions": ["eat"]})");
+  content.Write("Templates/Pond.json", R"({"name": "Pond", "components": [{"type": "Selectable", "actions": ["drink"]}]})");
+  LogCapture log;
+  AssetDatabase::Load(content.root());
+  AssetDatabase::Clear();
+  EXPECT_TRUE(log.Contains("content/Actions/spare.json: no item or object lists this action"));
+  EXPECT_FALSE(log.Contains("eat.json"));
+  EXPECT_FALSE(log.Contains("drink.json"));
 }
 
 }  // namespace
