@@ -1,5 +1,6 @@
 // Frame loop cost: 10,000 objects, each with one component whose frame step
-// does a little work. Items per second are component calls.
+// does a little work, or none (an empty hook should cost nothing after the
+// first frame). Items per second are components stepped.
 #include <benchmark/benchmark.h>
 
 #include "platform/scene.h"
@@ -26,8 +27,7 @@ void FrameLoop(benchmark::State& state) {
   for (int i = 0; i < count; ++i) scene.CreateObject("o")->AddComponent<C>();
   scene.Step(0.001f);  // runs the Starts
   for (auto _ : state) scene.Step(0.001f);
-  // Each frame calls Update and LateUpdate once per component.
-  state.SetItemsProcessed(state.iterations() * count * 2);
+  state.SetItemsProcessed(state.iterations() * count);
   Time::Reset();
 }
 

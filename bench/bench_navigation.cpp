@@ -5,12 +5,15 @@
 // with their median and 95th percentile in the counters.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "platform/navigation/nav_cache.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
@@ -159,6 +162,20 @@ void Bake(benchmark::State& state) {
   state.counters["triangles_in"] = double(Soup().triangles.size() / 3);
 }
 
+// The same bake read back from the kept copy (a saved island's start).
+void BakeFromCache(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "hf_bench_navcache";
+  std::filesystem::remove_all(folder);
+  NavCache::SetFolder(folder);
+  Scene scene("bench");
+  NavMesh nav(scene);
+  nav.Bake(Soup(), scene.settings, 0);  // writes the copy
+  for (auto _ : state) benchmark::DoNotOptimize(nav.Bake(Soup(), scene.settings, 0));
+  state.counters["from_cache"] = nav.fromCache() ? 1 : 0;
+  NavCache::SetFolder({});
+  std::filesystem::remove_all(folder);
+}
+
 void BakeFromScene(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   Scene scene("bench");
@@ -225,5 +242,6 @@ void PathQuery(benchmark::State& state) {
 
 // Argument: worker threads, 0 = one per core.
 BENCHMARK(Bake)->Arg(1)->Arg(0)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BakeFromCache)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BakeFromScene)->Arg(0)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PathQuery)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -24,7 +24,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 // Flags a commands file may set, with how many values each takes.
 constexpr std::pair<const char*, int> kFileFlags[] = {
     {"--scene", 1},    {"--seed", 1},     {"--world-seed", 1}, {"--dt", 1}, {"--screen", 2},
-    {"--controls", 1}, {"--frames", 1},   {"--seconds", 1},    {"--day-time", 1}, {"--input", 1},
+    {"--touch", 0},    {"--frames", 1},   {"--seconds", 1},    {"--day-time", 1}, {"--input", 1},
 };
 
 // Flags that stand for one another: the command line giving one leaves the

@@ -63,7 +63,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else o.gles = true;
     } else if (flag == "--scene" || flag == "--data-dir" || flag == "--input" || flag == "--content" ||
                flag == "--screenshot" || flag == "--dump-world" || flag == "--commands" || flag == "--dump-state" ||
-               flag == "--record" || flag == "--controls") {
+               flag == "--record") {
       if (!in.value(flag, v, r.error)) return r;
       if (v.empty()) return fail(flag + " needs a non-empty value");
       if (flag == "--scene") o.scene = v;
@@ -74,10 +74,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else if (flag == "--commands") o.commands_file = v;
       else if (flag == "--dump-state") o.dump_state = v;
       else if (flag == "--record") o.record = v;
-      else if (flag == "--controls") {
-        if (v != "touch" && v != "desktop") return fail("--controls: expected touch or desktop, got \"" + v + "\"");
-        o.controls = v;
-      }
       else o.content_dir = v;
     } else if (flag == "--day-time") {
       if (!in.value(flag, v, r.error)) return r;
@@ -150,6 +146,8 @@ Plays the default content in a window. Flags:
   --screen W H          screen size in pixels for input and cameras, and the
                         window's first size (default 1280 720)
   --save-at-end         save the game before exiting
+  --touch               touch controls instead of mouse and keyboard (both
+                        modes; mouse and keyboard otherwise)
   --day-time H          start at this time of day (hours, 0 to 24)
   --world-seed N        generate the island from seed N (as if the loaded
                         game had it; 0: draw a new one)
@@ -162,13 +160,10 @@ Plays the default content in a window. Flags:
   --record FILE         write down this run for a replay: the commands and
                         the run's flags to FILE, the input to
                         FILE.input.json (play back: --commands FILE)
-  --controls C          touch or desktop (mouse and keyboard) controls; by
-                        default headless runs touch, the window desktop
 Window only:
   --screenshot FILE     write the last frame as a PNG, then exit (runs 2 s
                         unless --seconds or --frames says otherwise)
   --bench-frames N      draw N frames without vsync and print the frame time
-  --touch               touch controls instead of mouse and keyboard
   --fullscreen          start in fullscreen (F11 toggles)
   --no-vsync            do not wait for the display between frames
   --gles                use an OpenGL ES 3.0 context, as phones do

@@ -27,11 +27,10 @@ struct Options {
   std::string commands_file;       // console commands to run at their times
   std::string dump_state;          // the state dump written when the run ends
   std::string record;              // write the run down for a replay
-  std::string controls;            // "touch" or "desktop"; "" the mode's own
+  bool touch = false;              // touch controls instead of mouse and keyboard, in both modes
   // Window only.
   std::string screenshot;            // PNG of the last frame
   std::optional<long> bench_frames;  // measure this many frames, print the frame time
-  bool touch = false;                // touch controls instead of mouse and keyboard
   bool fullscreen = false;
   bool vsync = true;
   bool gles = false;                 // OpenGL ES 3.0 context (the phones' shaders)

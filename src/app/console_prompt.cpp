@@ -66,12 +66,12 @@ void ConsolePrompt::Update() {
     if (Input::GetKeyDown(kToggleKey)) Open();
     return;
   }
-  // Keys first: the text typed by a Return pressed after it is none.
-  for (const std::string& key : Input::capturedKeysDown()) {
+  // In the order typed: "ls", Return, "x" leaves "x" on the new line.
+  for (const Input::Typed& t : Input::typed()) {
     if (!open_) break;
-    Key(key);
+    if (t.is_text) Insert(t.value);
+    else Key(t.value);
   }
-  if (open_) Insert(Input::inputString());
   Refresh();
 }
 

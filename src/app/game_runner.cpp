@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/log.h"
+#include "platform/navigation/nav_cache.h"
 #include "platform/scene_manager.h"
 #include "save/player_data.h"
 #include "worldgen/world_dump.h"
@@ -49,8 +50,11 @@ long FrameCount(const Options& o) {
 
 RunStart StartRun(const Options& o) {
   RunStart run;
+  // Before the scene loads: the HUD and the controls read it as they come up.
+  TheGame::SetMobile(o.touch);
   if (!o.data_dir.empty()) Files::SetDataFolder(o.data_dir);
   Log::SetFile(Files::DataFolder() / "hollowfen.log");
+  NavCache::SetFolder(Files::DataFolder() / "navcache");
 
   try {
     AssetDatabase::Load(ContentRoot(o));
@@ -88,7 +92,6 @@ RunStart StartRun(const Options& o) {
     return run;
   }
   if (o.seed) Random::InitState(*o.seed);
-  if (!o.controls.empty()) TheGame::SetMobile(o.controls == "touch");
   SceneManager::Load(scene);
   if (PlayerData* record = PlayerData::Get(); record && o.day_time) record->day_time = static_cast<float>(*o.day_time);
   if (PlayerData* record = PlayerData::Get(); record && o.world_seed) record->world_seed = *o.world_seed;

@@ -53,7 +53,7 @@ RunRecorder::RunRecorder(const std::filesystem::path& file, const Options& o, Co
   if (o.day_time) flags_.push_back("--day-time " + Exact(*o.day_time));
   if (fixed_dt_) flags_.push_back("--dt " + Exact(o.dt));
   flags_.push_back("--screen " + std::to_string(Input::screenWidth()) + " " + std::to_string(Input::screenHeight()));
-  flags_.push_back(std::string("--controls ") + (TheGame::IsMobile() ? "touch" : "desktop"));
+  if (TheGame::IsMobile()) flags_.push_back("--touch");
   Input::SetObserver([this](const InputEvent& e) {
     // The script names only the keys it knows; the others reach no rule.
     if (e.kind == InputEvent::Kind::Key && !KeyNames::IsKnown(e.key)) return;

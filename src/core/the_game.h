@@ -56,7 +56,8 @@ class TheGame : public Component {
   bool IsPaused() const { return paused; }
   bool IsPausedByPlayer() const { return paused_by_player; }
 
-  // Touch controls (true) or mouse and keyboard (false); set by the executable.
+  // Touch controls (true) or mouse and keyboard (false, the default); the
+  // executable's --touch decides it in window and headless runs alike.
   static bool IsMobile() { return mobile_; }
   static void SetMobile(bool mobile) { mobile_ = mobile; }
 
@@ -78,7 +79,7 @@ class TheGame : public Component {
   void KeepMusicPlaying();
 
   static inline TheGame* _instance = nullptr;
-  static inline bool mobile_ = true;
+  static inline bool mobile_ = false;
 };
 
 }  // namespace hollowfen

@@ -6,6 +6,10 @@ namespace hollowfen {
 
 const TypeInfo& Component::Type() const { return StaticType(); }
 
+void Component::Update() { scene().OnEmptyHook(this, kHookUpdate); }
+void Component::FixedUpdate() { scene().OnEmptyHook(this, kHookFixedUpdate); }
+void Component::LateUpdate() { scene().OnEmptyHook(this, kHookLateUpdate); }
+
 Transform& Component::transform() const { return game_object_->transform(); }
 Scene& Component::scene() const { return game_object_->scene(); }
 

@@ -18,6 +18,9 @@ class Transform;
 class Scene;
 class Collider;
 
+// Frame hooks a component may leave empty; the frame loop skips those.
+enum HookBit : uint8_t { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4 };
+
 class Component : public Object {
  public:
   Component() = default;
@@ -38,9 +41,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  // The base versions mark the hook as not overridden, so the frame loop stops
+  // calling it for this component (most components leave most hooks empty).
+  virtual void Update();
+  virtual void FixedUpdate();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
@@ -67,6 +72,7 @@ class Component : public Object {
   bool running_ = false;   // OnEnable called and OnDisable not yet
   bool destroyed_ = false;
   bool in_frame_list_ = false;
+  uint8_t empty_hooks_ = 0;  // HookBit: hooks whose base version ran
 };
 
 }  // namespace hollowfen

@@ -60,6 +60,9 @@ Scene::~Scene() {
     if (e->root) e->root.destroy();
   routines_.clear();
   frame_list_.clear();
+  update_list_.clear();
+  fixed_list_.clear();
+  late_list_.clear();
   pending_start_.clear();
   dead_components_.clear();
   objects_.clear();
@@ -319,6 +322,7 @@ void Scene::KillComponent(Component* c) {
 void Scene::FreeDead() {
   if (dead_objects_ == 0 && dead_components_.empty()) return;
   std::erase_if(frame_list_, [](Component* c) { return c->destroyed_; });
+  hook_lists_dirty_ = true;
   std::erase_if(pending_start_, [](Component* c) { return c->destroyed_; });
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished() && !e->running; });
   dead_components_.clear();
@@ -412,6 +416,7 @@ void Scene::RunStarts() {
       if (o < lo || (o == lo && c->sequence_ < last->sequence_)) frame_list_unsorted_ = true;
     }
     frame_list_.push_back(c);
+    hook_lists_dirty_ = true;
     c->Start();
   }
   pending_start_.clear();
@@ -421,6 +426,34 @@ void Scene::RunStarts() {
       return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
     });
     frame_list_unsorted_ = false;
+  }
+}
+
+void Scene::OnEmptyHook(Component* c, uint8_t hook) {
+  c->empty_hooks_ |= hook;
+  hook_lists_dirty_ = true;
+}
+
+// Rebuilt only when a component starts, goes away or first runs an empty hook,
+// so a frame walks just the components that do something in each phase.
+void Scene::RefreshHookLists() {
+  if (!hook_lists_dirty_) return;
+  hook_lists_dirty_ = false;
+  auto fill = [this](std::vector<Component*>& list, uint8_t bit) {
+    list.clear();
+    for (Component* c : frame_list_)
+      if (!(c->empty_hooks_ & bit)) list.push_back(c);
+  };
+  fill(update_list_, kHookUpdate);
+  fill(fixed_list_, kHookFixedUpdate);
+  fill(late_list_, kHookLateUpdate);
+}
+
+void Scene::RunHook(std::vector<Component*>& list, void (Component::*hook)()) {
+  RefreshHookLists();
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c->running_ && !c->destroyed_) (c->*hook)();
   }
 }
 
@@ -435,10 +468,7 @@ void Scene::RunFixedSteps(float dt) {
       break;
     }
     Time::BeginFixedStep();
-    for (size_t i = 0; i < frame_list_.size(); ++i) {
-      Component* c = frame_list_[i];
-      if (c->running_ && !c->destroyed_) c->FixedUpdate();
-    }
+    RunHook(fixed_list_, &Component::FixedUpdate);
     for (FixedStepSystem* s : fixed_systems_) s->BeforeSimulate(*this);
     for (FixedStepSystem* s : fixed_systems_) s->Simulate(*this, static_cast<float>(step));
     for (FixedStepSystem* s : fixed_systems_) s->AfterSimulate(*this);
@@ -475,15 +505,9 @@ void Scene::Step(float dt) {
   Time::BeginFrame(dt);
   RunStarts();
   RunFixedSteps(dt);
-  for (size_t i = 0; i < frame_list_.size(); ++i) {
-    Component* c = frame_list_[i];
-    if (c->running_ && !c->destroyed_) c->Update();
-  }
+  RunHook(update_list_, &Component::Update);
   RunRoutines();
-  for (size_t i = 0; i < frame_list_.size(); ++i) {
-    Component* c = frame_list_[i];
-    if (c->running_ && !c->destroyed_) c->LateUpdate();
-  }
+  RunHook(late_list_, &Component::LateUpdate);
   EndOfFrame();
 }
 

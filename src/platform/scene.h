@@ -121,6 +121,7 @@ class Scene {
   void OnEnabledChanged(Component* c);
   void AddRoot(GameObject* go);
   void RemoveRoot(GameObject* go);
+  void OnEmptyHook(Component* c, uint8_t hook);
 
  private:
   struct Delayed { Ref<GameObject> go; double when; };
@@ -141,6 +142,8 @@ class Scene {
   void RunStarts();
   void RunFixedSteps(float dt);
   void RunRoutines();
+  void RefreshHookLists();
+  void RunHook(std::vector<Component*>& list, void (Component::*hook)());
   void EndOfFrame();
   void Kill(GameObject* go);
   void KillComponent(Component* c);
@@ -152,6 +155,9 @@ class Scene {
   std::vector<GameObject*> roots_;
   std::vector<Component*> frame_list_;      // started components, ordered
   bool frame_list_unsorted_ = false;
+  // The frame list less the components whose hook is the empty base version.
+  std::vector<Component*> update_list_, fixed_list_, late_list_;
+  bool hook_lists_dirty_ = false;
   std::vector<Component*> pending_start_;
   std::vector<Delayed> delayed_;
   std::vector<GameObject*> end_of_frame_;

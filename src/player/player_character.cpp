@@ -37,6 +37,7 @@ void PlayerCharacter::Awake() {
   FindBodyParts();
   facing = transform().forward();
   prev_pos = transform().position();
+  last_ground_pos = prev_pos;  // the scene's own start, before any saved place
   jump_vect = glm::vec3(0.0f, -1.0f, 0.0f) * fall_speed;
   FillLinks();
 }
@@ -112,6 +113,7 @@ void PlayerCharacter::FixedUpdate() {
   auto_move_timer += dt;
   glm::vec3 wanted = WantedVelocity();
   DetectGround();
+  RecoverFromFall();
   ApplyJumpAndFall(wanted, dt);
 
   move += (wanted - move) * mathf::Clamp(move_accel * dt, 0.0f, 1.0f);

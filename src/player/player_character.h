@@ -135,6 +135,10 @@ class PlayerCharacter : public Component {
   bool calculating_path = false;
   bool path_found = false;
 
+  // Where the character last stood on the ground; a fall below the world
+  // ends there.
+  glm::vec3 last_ground_pos{0.0f};
+
   static PlayerCharacter* Get() { return _instance; }
 
   // ---- Lifecycle ----
@@ -272,6 +276,7 @@ class PlayerCharacter : public Component {
   void FollowPathCorner();
   glm::vec3 WantedVelocity() const;
   void DetectGround();
+  void RecoverFromFall();
   void ApplyJumpAndFall(glm::vec3& wanted, float dt);
   void TurnTowardFacing(float dt);
   void DetectFront();
@@ -297,6 +302,9 @@ class PlayerCharacter : public Component {
   bool IsWithinBuildDistance(float distance) const;
   glm::vec3 BuildablePosition() const;
   void InitAttributes();
+  // The lowest point of anything solid that stands still, found once per fall.
+  float world_bottom_ = 0.0f;
+  bool world_bottom_known_ = false;
   // Fields every walk-starting order sets alike.
   void StartAutoMove(const glm::vec3& target);
 

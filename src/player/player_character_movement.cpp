@@ -3,6 +3,9 @@
 // and rotation, keep it on the ground and notice when it is stuck.
 #include "player/player_character.h"
 
+#include <cmath>
+
+#include "platform/log.h"
 #include "platform/mathf.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics.h"
@@ -30,6 +33,23 @@ constexpr float kStuckAfter = 1.0f;
 constexpr float kAutoMoveDelay = 0.02f;
 
 float HorizontalLength(const glm::vec3& v) { return glm::length(glm::vec2(v.x, v.z)); }
+
+// How far below the lowest solid thing a fall counts as out of the world.
+constexpr float kFallMargin = 2.0f;
+
+// The bottom of every still, solid collider (the ground, walls, rocks); the
+// character's own body does not count.
+float LowestSolidPoint(Scene& scene, const Collider* own) {
+  float lowest = 0.0f;
+  bool any = false;
+  for (const Collider* c : Collider::All(scene)) {
+    if (c == own || c->is_trigger || c->attachedRigidbody()) continue;
+    const float y = c->bounds().min().y;
+    if (!any || y < lowest) lowest = y;
+    any = true;
+  }
+  return lowest;
+}
 
 // The on-screen joystick of touch play, when it is engaged.
 const PlayerControlsMouse* ActiveJoystick() {
@@ -184,6 +204,34 @@ void PlayerCharacter::DetectGround() {
       is_grounded = true;
       return;
     }
+}
+
+// Falling off the map would lose the character for good, and a save made
+// then would reload into the void: once it is well below everything solid
+// it is put back where it last stood on the ground.
+void PlayerCharacter::RecoverFromFall() {
+  const glm::vec3 pos = transform().position();
+  if (is_grounded && std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z)) {
+    last_ground_pos = pos;
+    world_bottom_known_ = false;
+    return;
+  }
+  const bool lost = !std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z);
+  if (!lost && pos.y > last_ground_pos.y - kFallMargin) return;
+  if (!lost && !world_bottom_known_) {
+    world_bottom_ = LowestSolidPoint(scene(), collide.get());
+    world_bottom_known_ = true;
+  }
+  if (!lost && pos.y > world_bottom_ - kFallMargin) return;
+  Log::Info("The player fell below the world and is put back where it last stood");
+  transform().SetPosition(last_ground_pos);
+  prev_pos = last_ground_pos;
+  move = glm::vec3(0.0f);
+  jump_vect = kDown * fall_speed;
+  jump_timer = 0.0f;
+  auto_move = false;
+  SetBodyVelocity(glm::vec3(0.0f));
+  if (TheCamera* camera = TheCamera::Get()) camera->MoveToTarget(last_ground_pos);
 }
 
 void PlayerCharacter::ApplyJumpAndFall(glm::vec3& wanted, float dt) {

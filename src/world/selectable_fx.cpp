@@ -13,7 +13,8 @@ namespace hollowfen {
 namespace {
 
 // A drawing-only copy of the object that carries `source`: the same mesh in
-// every slot drawn with `material`, casting and receiving no shadows. The
+// every slot with `material`, drawn as a line of its colour around the mesh,
+// casting and receiving no shadows. The
 // object's other components (colliders, scripts) are not copied, so the
 // outline never takes part in the game.
 GameObject* CopyAsOutline(MeshRenderer& source, const Material& material) {
@@ -30,6 +31,8 @@ GameObject* CopyAsOutline(MeshRenderer& source, const Material& material) {
   renderer->materials.assign(source.materials.empty() ? 1 : source.materials.size(), material);
   renderer->cast_shadows = false;
   renderer->receive_shadows = false;
+  renderer->outline = true;
+  renderer->outline_color = material.color;
   return copy;
 }
 

@@ -72,6 +72,15 @@ TEST_F(PromptTest, EditsTheLineRunsItAndBrowsesHistory) {
   EXPECT_EQ(prompt_.text(), "draft");
   EXPECT_EQ(prompt_.history().size(), 2u);
   EXPECT_EQ(console_.output().back(), "second");
+  // Typed within one frame, in that order.
+  Frame({"Up"});
+  Input::BeginFrame();
+  Input::TextInput(" more");
+  Input::KeyEvent("Return", true);
+  Input::TextInput("next");
+  prompt_.Update();
+  EXPECT_EQ(console_.output().back(), "second more");
+  EXPECT_EQ(prompt_.text(), "next");
   Frame({"Escape"});
   EXPECT_FALSE(prompt_.is_open());
   EXPECT_FALSE(Input::keyboardCaptured());

@@ -276,8 +276,8 @@ TEST(TheAudioContent, ShippedPlaylistPlaysOnTheMusicChannel) {
   ASSERT_NE(loop, nullptr);
   EXPECT_GT(loop->length, 5.0f);
 
-  TheAudio* audio = TheAudio::Get();
-  if (!audio) audio = SceneManager::Current()->CreateObject("Audio")->AddComponent<TheAudio>();
+  TheAudio* audio = TheAudio::Get();  // the scene's own manager, as shipped
+  ASSERT_NE(audio, nullptr);
   SceneManager::Frame(0.1f);
   AudioSource* music = audio->GetMusicChannel("music");
   ASSERT_NE(music, nullptr);

@@ -290,10 +290,10 @@ TEST_F(InputTest, CapturedKeysGoToTheTextFieldAndTheirReleasesStaySwallowed) {
   Input::KeyEvent("Space", true);
   Input::TextInput("a b");
   EXPECT_FALSE(Input::GetKey("Space"));
-  EXPECT_EQ(Input::capturedKeysDown(), std::vector<std::string>{"space"});
+  EXPECT_EQ(Input::typed(), (std::vector<Input::Typed>{{false, "space"}, {true, "a b"}}));
   EXPECT_EQ(Input::inputString(), "a b");
   Input::BeginFrame();
-  EXPECT_TRUE(Input::capturedKeysDown().empty());
+  EXPECT_TRUE(Input::typed().empty());
   EXPECT_EQ(Input::inputString(), "");
   Input::SetKeyboardCaptured(false);
   Input::KeyEvent("W", false);      // held before capture, already released

@@ -71,6 +71,7 @@ std::vector<Shape> Shapes() {
        kPi * r * r * (h - 2 * r) + 4.0f / 3.0f * kPi * r * r * r, 0.9f},
       {"capsule as sphere", Primitives::Capsule(r, 2 * r, seg), {1, 1, 1}, 4.0f / 3.0f * kPi * r * r * r, 0.9f},
       {"plane", Primitives::Plane({4, 6}), {4, 0, 6}, 0.0f, 0.0f},
+      {"disc", Primitives::Disc(2.0f, seg), {4, 0, 4}, 0.0f, 0.0f},
   };
 }
 
@@ -122,6 +123,7 @@ TEST(Primitives, BoxFacesAreFlatAndPlaneFacesUp) {
 
   const Mesh plane = Primitives::Plane({2, 2});
   for (const glm::vec3& n : plane.normals) EXPECT_EQ(n, glm::vec3(0, 1, 0));
+  for (const glm::vec3& n : Primitives::Disc(1.0f, 9).normals) EXPECT_EQ(n, glm::vec3(0, 1, 0));
   // Tangent runs along +u (x); with its sign, cross(n, t) runs along +v (z).
   for (const glm::vec4& t : plane.tangents) {
     ExpectNear(glm::vec3(t), {1, 0, 0}, 1e-6f, "tangent");

@@ -404,3 +404,37 @@ TEST_F(SceneTest, InstantiateBuildsTreeResolvesPathsAndWakesOnce) {
 }
 
 }  // namespace
+
+namespace {
+struct LateOnly : Component {
+  std::vector<std::string>* log = nullptr;
+  std::string tag;
+  void LateUpdate() override { log->push_back(tag); }
+};
+}  // namespace
+
+// Components that leave a hook empty drop out of that hook's list; the others
+// keep running it every frame, in creation order, also after a removal.
+TEST(SceneHookLists, EmptyHooksAreSkippedAndOrderIsKept) {
+  Time::Reset();
+  Scene scene("hooks");
+  std::vector<std::string> log;
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* go = scene.CreateObject("o" + std::to_string(i));
+    go->AddComponent<Component>();
+    auto* c = go->AddComponent<LateOnly>();
+    c->log = &log;
+    c->tag = std::to_string(i);
+    objs.push_back(go);
+  }
+  scene.Step(0.02f);
+  scene.Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"0", "1", "2", "3", "0", "1", "2", "3"}));
+  log.clear();
+  scene.Destroy(objs[1]);
+  scene.Step(0.02f);  // removed at the end of this frame
+  scene.Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"0", "1", "2", "3", "0", "2", "3"}));
+  Time::Reset();
+}

@@ -70,6 +70,8 @@ TEST_F(SelectableHover, OutlineIsMadeFromEveryMesh) {
   for (const MeshRenderer* r : renderers) {
     EXPECT_FALSE(r->cast_shadows);
     EXPECT_FALSE(r->receive_shadows);
+    EXPECT_TRUE(r->outline);  // drawn as a line around the mesh, not over it
+    EXPECT_EQ(r->outline_color, glow.color);
   }
   // Each copy sits where its original is, at its size.
   EXPECT_EQ(line->transform().parent(), &s->transform());

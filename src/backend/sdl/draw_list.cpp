@@ -8,6 +8,7 @@
 #include "platform/game_object.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/renderer_list.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
 
@@ -68,36 +69,37 @@ uint32_t DrawList::Intern(const Material& m) {
 void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& eye, const Frustum* shadow_box,
                      GlMeshCache& meshes) {
   Clear();
-  for (GameObject* root : scene.roots()) {
-    for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>()) {
-      if (!r->enabled()) continue;
-      ++renderers;
-      MeshFilter* filter = r->filter();
-      if (!filter) continue;
-      const std::shared_ptr<Mesh>& mesh = filter->mesh();
-      const GpuMesh* gpu = meshes.Get(mesh);
-      if (!gpu) continue;
-      const glm::mat4& model = r->transform().localToWorldMatrix();
-      const Bounds world = mesh->bounds.Transformed(model);
-      const bool seen = view.Intersects(world);
-      const bool casts = r->cast_shadows && shadow_box && shadow_box->Intersects(world);
-      if (!seen && !casts) continue;
+  const RendererList* list = scene.FindService<RendererList>();
+  if (!list) return;
+  for (MeshRenderer* r : list->renderers()) {
+    ++renderers;
+    MeshFilter* filter = r->filter();
+    if (!filter) continue;
+    const Bounds world = r->bounds();
+    const bool seen = view.Intersects(world);
+    const bool casts = r->cast_shadows && shadow_box && shadow_box->Intersects(world);
+    if (!seen && !casts) continue;
+    const std::shared_ptr<Mesh>& mesh = filter->mesh();
+    const GpuMesh* gpu = meshes.Get(mesh);
+    if (!gpu) continue;
+    const glm::mat4& model = r->transform().localToWorldMatrix();
 
-      const auto instance = static_cast<uint32_t>(scratch_.size());
-      scratch_.push_back(InstanceOf(model));
-      const float depth = glm::length(world.center - eye);
-      for (int s = 0; s < static_cast<int>(gpu->submeshes.size()); ++s) {
-        const Material& m = r->MaterialFor(s);
-        if (seen) {
-          Item item{gpu, s, Intern(m), r->receive_shadows, m.renderQueue(), depth, instance};
-          (m.IsTransparent() ? transparent_items_ : opaque_items_).push_back(item);
-        }
-        if (casts && CastsInto(m)) caster_items_.push_back({gpu, s, 0, false, 0, depth, instance});
+    const auto instance = static_cast<uint32_t>(scratch_.size());
+    scratch_.push_back(InstanceOf(model));
+    const float depth = glm::length(world.center - eye);
+    if (r->outline) {
+      // A hover outline is only the line around the mesh, never the mesh itself.
+      // `first` holds the scratch index until the outlines get their copies below.
+      if (seen) outlines.push_back({gpu, -1, 0, false, 0, depth, instance, 1, r->outline_color});
+      continue;
+    }
+    for (int s = 0; s < static_cast<int>(gpu->submeshes.size()); ++s) {
+      const Material& m = r->MaterialFor(s);
+      if (seen) {
+        Item item{gpu, s, Intern(m), r->receive_shadows, m.renderQueue(), depth, instance};
+        (m.IsTransparent() ? transparent_items_ : opaque_items_).push_back(item);
       }
-      if (seen && r->outline) {
-        // `first` holds the scratch index until the outlines get their copies below.
-        outlines.push_back({gpu, -1, 0, false, 0, depth, instance, 1, r->outline_color});
-      }
+      if (casts && CastsInto(m)) caster_items_.push_back({gpu, s, 0, false, 0, depth, instance});
     }
   }
 

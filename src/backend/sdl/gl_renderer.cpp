@@ -38,18 +38,35 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, std::string* error) {
 }
 
 bool GlRenderer::Init(bool gles, std::string* error) {
-  if (!lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment, gles, error)) return false;
-  if (!lit_cutout_.Build("lit cutout", shaders::kLitVertex, shaders::kLitFragment, gles, error,
-                         "#define ALPHA_TEST 1\n"))
-    return false;
+  const char* const taps[3] = {"", "#define SHADOW_TAPS 1\n", "#define SHADOW_TAPS 4\n"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string t = taps[i];
+    if (!lit_[i].plain.Build("lit", shaders::kLitVertex, shaders::kLitFragment, gles, error, t)) return false;
+    if (!lit_[i].cutout.Build("lit cutout", shaders::kLitVertex, shaders::kLitFragment, gles, error,
+                              t + "#define ALPHA_TEST 1\n"))
+      return false;
+  }
   if (!depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, gles, error)) return false;
   if (!outline_.Build("outline", shaders::kOutlineVertex, shaders::kFlatFragment, gles, error)) return false;
   meshes_ = std::make_unique<GlMeshCache>();
+  return AllocateShadowMap(kShadowMapSize, error);
+}
 
+void GlRenderer::SetShadowQuality(ShadowQuality quality) {
+  quality_ = quality;
+  const int size = quality == ShadowQuality::Low ? kShadowMapSizeLow : kShadowMapSize;
+  std::string error;
+  if (size != shadow_map_size_ && !AllocateShadowMap(size, &error)) quality_ = ShadowQuality::Off;
+}
+
+bool GlRenderer::AllocateShadowMap(int size, std::string* error) {
+  if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+  if (shadow_map_) glDeleteTextures(1, &shadow_map_);
+  shadow_fbo_ = shadow_map_ = 0;
+  shadow_map_size_ = size;
   glGenTextures(1, &shadow_map_);
   glBindTexture(GL_TEXTURE_2D, shadow_map_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   // Linear filtering of a comparison sampler: each tap is already a 2x2 PCF.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -93,7 +110,8 @@ void GlRenderer::Render(const Scene* scene, const glm::ivec2& drawable, float pi
   if (!camera) return;
 
   Light* sun = RenderSettings::Sun();
-  shadows_ = sun && sun->shadow_strength > 0.0f;
+  shadows_ = sun && sun->shadow_strength > 0.0f && quality_ != ShadowQuality::Off;
+  active_lit_ = &lit_[!shadows_ ? 0 : quality_ == ShadowQuality::Low ? 1 : 2];
   if (shadows_) FitShadowBox(*camera, *sun);
   const glm::mat4 view_proj = camera->projectionMatrix() * camera->worldToCameraMatrix();
   const Frustum view = Frustum::FromMatrix(view_proj);
@@ -137,7 +155,7 @@ void GlRenderer::FitShadowBox(const Camera& camera, const Light& sun) {
 
   const glm::vec3 up = UpFor(dir);
   const glm::mat4 turn = glm::lookAtLH(glm::vec3(0.0f), dir, up);
-  const float texel = 2.0f * radius / static_cast<float>(kShadowMapSize);
+  const float texel = 2.0f * radius / static_cast<float>(shadow_map_size_);
   glm::vec3 local = glm::vec3(turn * glm::vec4(center, 1.0f));
   local.x = std::floor(local.x / texel) * texel;
   local.y = std::floor(local.y / texel) * texel;
@@ -152,7 +170,7 @@ void GlRenderer::FitShadowBox(const Camera& camera, const Light& sun) {
 
 void GlRenderer::ShadowPass() {
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, shadow_map_size_, shadow_map_size_);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -181,7 +199,7 @@ void GlRenderer::SetLitUniforms(GlProgram& p, const Camera& camera, const Light*
   glUniform1f(p.Uniform("u_shadow_strength"), shadows_ ? std::clamp(sun->shadow_strength, 0.0f, 1.0f) : 0.0f);
   glUniform1f(p.Uniform("u_normal_offset"), shadow_texel_world_ * 1.5f);
   glUniform1f(p.Uniform("u_shadow_distance"), shadow_distance_);
-  const float texel = 1.0f / static_cast<float>(kShadowMapSize);
+  const float texel = 1.0f / static_cast<float>(shadow_map_size_);
   glUniform2f(p.Uniform("u_shadow_texel"), texel, texel);
   glUniform1i(p.Uniform("u_shadow_map"), kShadowUnit);
   SetVec3(p.Uniform("u_ambient"), glm::vec3(RenderSettings::ambient_color) * RenderSettings::ambient_intensity);
@@ -194,8 +212,8 @@ void GlRenderer::SetLitUniforms(GlProgram& p, const Camera& camera, const Light*
 void GlRenderer::MainPass(const Camera& camera, const Light* sun, const glm::mat4& view_proj) {
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadow_map_);
-  SetLitUniforms(lit_cutout_, camera, sun, view_proj);
-  SetLitUniforms(lit_, camera, sun, view_proj);
+  SetLitUniforms(active_lit_->cutout, camera, sun, view_proj);
+  SetLitUniforms(active_lit_->plain, camera, sun, view_proj);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -212,7 +230,7 @@ void GlRenderer::MainPass(const Camera& camera, const Light* sun, const glm::mat
 }
 
 void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool blended) {
-  GlProgram* program = &lit_;
+  GlProgram* program = &active_lit_->plain;
   program->Use();
   uint32_t current = UINT32_MAX;
   int receive = -1;
@@ -220,7 +238,7 @@ void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool blended
     if (b.material != current) {
       const Material& m = list_.materials[b.material];
       current = b.material;
-      GlProgram* wanted = m.blend_mode == BlendMode::Cutout ? &lit_cutout_ : &lit_;
+      GlProgram* wanted = m.blend_mode == BlendMode::Cutout ? &active_lit_->cutout : &active_lit_->plain;
       if (wanted != program) {
         program = wanted;
         program->Use();

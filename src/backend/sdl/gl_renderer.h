@@ -12,6 +12,7 @@
 #include "backend/sdl/draw_list.h"
 #include "backend/sdl/gl_mesh_cache.h"
 #include "backend/sdl/gl_program.h"
+#include "platform/render/shadow_quality.h"
 
 namespace hollowfen {
 
@@ -27,7 +28,8 @@ struct RenderStats {
 
 class GlRenderer {
  public:
-  static constexpr int kShadowMapSize = 2048;
+  static constexpr int kShadowMapSize = 2048;     // high setting
+  static constexpr int kShadowMapSizeLow = 1024;
   static constexpr float kShadowDistance = 40.0f;  // world units from the camera; shadows fade out before
   static constexpr float kOutlineWidth = 3.0f;     // window points
 
@@ -41,11 +43,15 @@ class GlRenderer {
   std::vector<uint8_t> ReadPixels(const glm::ivec2& size) const;
   const RenderStats& stats() const { return stats_; }
   GlMeshCache& meshes() { return *meshes_; }
+  // Off draws no shadow map and samples none; see shadow_quality.h.
+  void SetShadowQuality(ShadowQuality quality);
+  ShadowQuality shadowQuality() const { return quality_; }
 
  private:
   GlRenderer() = default;
   bool Init(bool gles, std::string* error);
   void FitShadowBox(const Camera& camera, const Light& sun);
+  bool AllocateShadowMap(int size, std::string* error);
   void ShadowPass();
   void MainPass(const Camera& camera, const Light* sun, const glm::mat4& view_proj);
   void SetLitUniforms(GlProgram& program, const Camera& camera, const Light* sun, const glm::mat4& view_proj);
@@ -54,10 +60,18 @@ class GlRenderer {
   void Draw(const DrawBatch& b);
 
   std::unique_ptr<GlMeshCache> meshes_;
-  GlProgram lit_, lit_cutout_, depth_, outline_;
+  // Lit programs by shadow taps (none, one, four), plain and cutout.
+  struct LitPair {
+    GlProgram plain, cutout;
+  };
+  LitPair lit_[3];
+  LitPair* active_lit_ = &lit_[0];
+  GlProgram depth_, outline_;
   DrawList list_;
   unsigned shadow_fbo_ = 0;
   unsigned shadow_map_ = 0;
+  int shadow_map_size_ = kShadowMapSize;
+  ShadowQuality quality_ = ShadowQuality::High;
   glm::mat4 light_view_proj_{1.0f};
   float shadow_texel_world_ = 0;  // one shadow-map texel in world units
   float shadow_distance_ = kShadowDistance;

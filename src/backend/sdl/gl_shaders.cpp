@@ -17,7 +17,9 @@ uniform float u_normal_offset; // world units, against shadow acne
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
+#ifdef SHADOW_TAPS
 out vec4 v_shadow;
+#endif
 
 void main() {
   vec4 world = i_model * vec4(a_position, 1.0);
@@ -25,9 +27,11 @@ void main() {
   v_world = world.xyz;
   v_normal = n;
   v_color = a_color;
+#ifdef SHADOW_TAPS
   // Grazing surfaces need a larger push to stay out of their own shadow.
   float grazing = 1.0 - clamp(dot(n, u_light_dir), 0.0, 1.0);
   v_shadow = u_light_view_proj * vec4(world.xyz + n * u_normal_offset * (0.5 + grazing), 1.0);
+#endif
   gl_Position = u_view_proj * world;
 }
 )";
@@ -36,7 +40,9 @@ const char* const kLitFragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
+#ifdef SHADOW_TAPS
 in vec4 v_shadow;
+#endif
 
 uniform vec4 u_color;
 uniform int u_blend;           // 0 opaque, 1 cutout, 2 fade, 3 transparent
@@ -44,11 +50,13 @@ uniform float u_cutoff;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;    // colour times intensity; black without a sun
 uniform vec3 u_ambient;
+#ifdef SHADOW_TAPS
 uniform int u_receive_shadows;
 uniform float u_shadow_strength;
 uniform float u_shadow_distance;  // where the shadow map ends
 uniform sampler2DShadow u_shadow_map;
 uniform vec2 u_shadow_texel;
+#endif
 uniform vec3 u_camera_pos;
 uniform int u_fog_mode;        // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 u_fog_color;
@@ -56,17 +64,24 @@ uniform vec3 u_fog_params;     // density, start, end
 
 out vec4 o_color;
 
-// Four bilinear comparisons around the point: a soft 4x4 texel footprint.
+#ifdef SHADOW_TAPS
+// Four bilinear comparisons around the point: a soft 4x4 texel footprint; the
+// low setting takes one (a 2x2 footprint).
 float Sunlit(vec4 s) {
   vec3 p = s.xyz / s.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+  return texture(u_shadow_map, p);
+#else
   vec2 d = u_shadow_texel;
   float sum = texture(u_shadow_map, vec3(p.xy + vec2(-d.x, -d.y), p.z));
   sum += texture(u_shadow_map, vec3(p.xy + vec2(d.x, -d.y), p.z));
   sum += texture(u_shadow_map, vec3(p.xy + vec2(-d.x, d.y), p.z));
   sum += texture(u_shadow_map, vec3(p.xy + vec2(d.x, d.y), p.z));
   return sum * 0.25;
+#endif
 }
+#endif
 
 float FogFactor(float distance) {
   if (u_fog_mode == 1) return clamp((u_fog_params.z - distance) / max(u_fog_params.z - u_fog_params.y, 1e-4), 0.0, 1.0);
@@ -89,11 +104,13 @@ void main() {
   float ndl = max(dot(n, u_light_dir), 0.0);
   float dist = distance(v_world, u_camera_pos);
   float sunlit = 1.0;
+#ifdef SHADOW_TAPS
   if (u_receive_shadows == 1 && ndl > 0.0) {
     // Fade out over the last fifth, so the map's end is no visible line.
     float reach = clamp((u_shadow_distance - dist) / (0.2 * u_shadow_distance), 0.0, 1.0);
     sunlit = mix(1.0, Sunlit(v_shadow), u_shadow_strength * reach);
   }
+#endif
   // A little sky from above so faces turned from the sun keep their shape.
   vec3 ambient = u_ambient * (0.75 + 0.25 * n.y);
   vec3 rgb = albedo.rgb * (ambient + u_light_color * (ndl * sunlit));

@@ -1,6 +1,7 @@
 #include "backend/sdl/sdl_mixer_audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -160,5 +161,29 @@ void SdlMixerAudio::SetVolume(const AudioSource& source, float volume) {
 }
 
 void SdlMixerAudio::SetGlobalVolume(float volume) { Mix_MasterVolume(MixVolume(volume)); }
+
+SdlAudioOpener::SdlAudioOpener()
+    : pending_(std::async(std::launch::async, [] {
+        Opened o;
+        o.audio = SdlMixerAudio::Open(&o.error);
+        return o;
+      })) {}
+
+SdlAudioOpener::~SdlAudioOpener() {
+  if (pending_.valid()) pending_.wait();
+  if (audio_ && AudioBackend::Get() == audio_.get()) AudioBackend::Install(nullptr);
+}
+
+void SdlAudioOpener::Poll() {
+  if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  Opened o = pending_.get();
+  if (!o.audio) {
+    Log::Warning("No sound: " + o.error);
+    return;
+  }
+  audio_ = std::move(o.audio);
+  AudioBackend::Install(audio_.get());
+  AudioSource::PlayLoopsOnBackend();
+}
 
 }  // namespace hollowfen

@@ -4,6 +4,7 @@
 // and kept for the run. Each playing source holds one mixer channel; when all
 // are busy, a new sound takes the channel of the least important one playing
 // (a higher priority number), if there is one no more important than itself.
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,28 @@ class SdlMixerAudio : public AudioBackend {
   int device_channels_ = 2;
   std::map<const AudioClip*, Decoded> chunks_;
   std::vector<Voice> voices_ = std::vector<Voice>(kChannels);
+};
+
+// Opens the speakers on a thread of its own: a sound server may take a good
+// part of a second to answer, and the first frame should not wait for it.
+// Poll installs the backend once it is open (and starts the looping sources
+// that already play, such as the music), or logs why there is no sound.
+class SdlAudioOpener {
+ public:
+  SdlAudioOpener();
+  ~SdlAudioOpener();  // waits for the opening to end; uninstalls the backend
+  SdlAudioOpener(const SdlAudioOpener&) = delete;
+  SdlAudioOpener& operator=(const SdlAudioOpener&) = delete;
+
+  void Poll();
+
+ private:
+  struct Opened {
+    std::unique_ptr<SdlMixerAudio> audio;
+    std::string error;
+  };
+  std::future<Opened> pending_;
+  std::unique_ptr<SdlMixerAudio> audio_;
 };
 
 }  // namespace hollowfen

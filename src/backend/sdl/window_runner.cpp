@@ -9,11 +9,11 @@
 #include "app/game_runner.h"
 #include "backend/sdl/gl_renderer.h"
 #include "backend/sdl/gl_ui_renderer.h"
+#include "platform/render/shadow_quality.h"
 #include "backend/sdl/png_writer.h"
 #include "backend/sdl/sdl_input.h"
 #include "backend/sdl/sdl_mixer_audio.h"
 #include "backend/sdl/sdl_window.h"
-#include "core/the_game.h"
 #include "platform/asset_database.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/input/input.h"
@@ -92,9 +92,10 @@ class WindowGame {
   int Run() {
     if (const int code = Open(); code != 0) return code;
     run_ = StartRun(o_);
-    if (!audio_) Log::Warning("No sound: " + audio_error_);
     if (run_.exit_code != 0) return run_.exit_code;
     run_.prompt = std::make_unique<ConsolePrompt>(*run_.console);
+    // The data folder is known only now: the setting lives there.
+    renderer_->SetShadowQuality(LoadShadowQuality(window_->rendererName(), window_->drawableSize()));
     ui_ = std::make_unique<GlUiRenderer>(renderer_->meshes(), window_->gles(), AssetDatabase::Root());
     if (!ui_->ready()) Log::Warning("No canvas: " + ui_->error());
     Loop();
@@ -124,10 +125,7 @@ class WindowGame {
       return 1;
     }
     input_ = std::make_unique<SdlInput>(*window_);
-    // Installed before the scene loads: its sources may play at once.
-    audio_ = SdlMixerAudio::Open(&audio_error_);
-    AudioBackend::Install(audio_.get());
-    TheGame::SetMobile(o_.touch);
+    audio_ = std::make_unique<SdlAudioOpener>();
     return 0;
   }
 
@@ -159,6 +157,7 @@ class WindowGame {
     Input::BeginFrame();
     if (!input_->Pump()) return false;
     if (!run_.BeforeFrame(t_, dt)) return false;
+    audio_->Poll();
     run_.Frame(dt);
     input_->ApplyCursor();
     return true;
@@ -182,8 +181,7 @@ class WindowGame {
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<SdlInput> input_;
-  std::unique_ptr<SdlMixerAudio> audio_;
-  std::string audio_error_;
+  std::unique_ptr<SdlAudioOpener> audio_;
   std::unique_ptr<GlUiRenderer> ui_;
   RunStart run_;  // the input script, the commands and the console
   BenchTimes bench_;

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 
 namespace hollowfen {
@@ -40,6 +41,14 @@ float AudioSource::time() const {
   const double elapsed = std::max(0.0, Time::time() - started_at_);
   const double length = playing_clip_->length;
   return static_cast<float>(length > 0 ? std::fmod(elapsed, length) : 0.0);
+}
+
+void AudioSource::PlayLoopsOnBackend() {
+  AudioBackend* b = AudioBackend::Get();
+  Scene* scene = Scene::Current();
+  if (!b || !scene) return;
+  for (AudioSource* s : scene->FindObjectsOfType<AudioSource>())
+    if (s->playing_ && s->playing_loop_ && s->isActiveAndEnabled()) b->Play(*s);
 }
 
 void AudioSource::OnEnable() {

@@ -34,6 +34,10 @@ class AudioSource : public Component {
   void OnDisable() override;
   void LateUpdate() override;  // passes volume changes on to the backend
 
+  // Tells a backend installed while the game runs of the current scene's
+  // looping sources that play (music started before the speakers opened).
+  static void PlayLoopsOnBackend();
+
  private:
   bool playing_ = false;
   double started_at_ = 0;

@@ -12,6 +12,7 @@
 #include "platform/canvas/ui_text.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
+#include "platform/time.h"
 #include "platform/ref.h"
 
 namespace hollowfen {
@@ -174,13 +175,46 @@ void ProcessTouch(const Touch& touch) {
 
 }  // namespace
 
-GameObject* EventSystem::Raycast(const glm::vec2& screen_px) {
+namespace {
+
+// The HUD is walked once per pointer per frame: the event system and the
+// controls ask about the same points.
+struct RaycastMemo {
+  long frame = -1;
+  glm::vec2 point{0.0f};
+  Ref<GameObject> hit;
+  bool found = false;
+};
+std::array<RaycastMemo, 4>& Memos() {
+  static std::array<RaycastMemo, 4> memos;
+  return memos;
+}
+
+GameObject* WalkRaycast(const glm::vec2& screen_px) {
   GameObject* top = nullptr;
   for (Canvas* canvas : CanvasesInDrawOrder())
     WalkCanvas(*canvas, [&](const UINode& node) {
       if (!node.groups.blocks_raycasts || !HasRaycastTarget(*node.object)) return;
       if (node.space.Screen().Contains(screen_px)) top = node.object;
     });
+  return top;
+}
+
+}  // namespace
+
+GameObject* EventSystem::Raycast(const glm::vec2& screen_px) {
+  const long frame = Time::frameCount();
+  auto& memos = Memos();
+  for (RaycastMemo& m : memos) {
+    if (m.frame != frame || m.point != screen_px) continue;
+    GameObject* hit = m.hit.get();
+    if (m.found == (hit != nullptr)) return hit;  // else the hit went away: ask again
+  }
+  GameObject* top = WalkRaycast(screen_px);
+  RaycastMemo* slot = &memos[0];
+  for (RaycastMemo& m : memos)
+    if (m.frame != frame) { slot = &m; break; }
+  *slot = {frame, screen_px, Ref<GameObject>(top), top != nullptr};
   return top;
 }
 
@@ -214,6 +248,7 @@ void EventSystem::Process() {
 
 void EventSystem::Reset() {
   Pointers().clear();
+  Memos() = {};
   TouchMode() = false;
 }
 

@@ -42,7 +42,7 @@ struct State {
   bool cursor_visible = true;
   std::string text;  // typed this frame
   bool captured = false;
-  std::vector<std::string> captured_down;  // this frame
+  std::vector<Input::Typed> typed;         // this frame
   std::vector<std::string> swallowed;      // went down while captured, not yet up
   std::function<void(const InputEvent&)> observer;
   int feeding = 0;  // nesting of feeding calls: only the outermost is observed
@@ -217,7 +217,7 @@ void Input::BeginFrame() {
   s.pointer_delta = glm::vec2(0.0f);
   s.scroll = glm::vec2(0.0f);
   s.text.clear();
-  s.captured_down.clear();
+  s.typed.clear();
   std::erase_if(s.fingers, [](const Finger& f) { return f.touch.phase == TouchPhase::Ended; });
   for (Finger& f : s.fingers) {
     f.touch.deltaPosition = glm::vec2(0.0f);
@@ -233,7 +233,7 @@ void Input::KeyEvent(std::string_view name, bool down) {
   std::string key = KeyNames::Normalize(name);
   if (s.captured) {
     if (down) {
-      s.captured_down.push_back(key);
+      s.typed.push_back({false, key});
       if (std::find(s.swallowed.begin(), s.swallowed.end(), key) == s.swallowed.end()) s.swallowed.push_back(key);
     } else {
       std::erase(s.swallowed, key);
@@ -291,7 +291,11 @@ void Input::Wheel(float dy) {
   feeding.Tell(e);
 }
 
-void Input::TextInput(std::string_view utf8) { S().text += utf8; }
+void Input::TextInput(std::string_view utf8) {
+  S().text += utf8;
+  S().typed.push_back({true, std::string(utf8)});
+}
+const std::vector<Input::Typed>& Input::typed() { return S().typed; }
 const std::string& Input::inputString() { return S().text; }
 
 void Input::SetKeyboardCaptured(bool captured) {
@@ -308,7 +312,6 @@ void Input::SetKeyboardCaptured(bool captured) {
 }
 
 bool Input::keyboardCaptured() { return S().captured; }
-const std::vector<std::string>& Input::capturedKeysDown() { return S().captured_down; }
 
 void Input::SetObserver(std::function<void(const InputEvent&)> observer) { S().observer = std::move(observer); }
 

@@ -98,12 +98,18 @@ class Input {
 
   // While the keyboard is captured (an open text field), key events do not
   // reach the rules: GetKey and friends read every key as up, and the keys
-  // pressed go to capturedKeysDown() instead. Capturing releases every held
+  // pressed go to typed() instead. Capturing releases every held
   // key; a key pressed while captured stays swallowed until it is let go.
   static void SetKeyboardCaptured(bool captured);
   static bool keyboardCaptured();
-  // Normalised names (see KeyNames) of the keys pressed this frame while captured.
-  static const std::vector<std::string>& capturedKeysDown();
+  // What a text field gets this frame, in the order it came: text, and the
+  // keys pressed while captured (Return after "ls" ends the line after it).
+  struct Typed {
+    bool is_text = false;
+    std::string value;  // the text, or the key's normalised name (see KeyNames)
+    bool operator==(const Typed&) const = default;
+  };
+  static const std::vector<Typed>& typed();
 
   // Sees every event as the rules get it, once, in order: the ones that
   // touches make of the pointer and the captured keys are left out. For

@@ -1,5 +1,7 @@
 #include "platform/navigation/nav_bake.h"
 
+#include <sched.h>
+
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -340,8 +342,16 @@ class TileBaker {
   std::vector<unsigned char> areas_;
 };
 
+// The cores this process may run on, not the machine's: under taskset or a
+// container's CPU limit more workers would only take turns.
+int UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int WorkerCount(int threads, int tiles) {
-  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (threads <= 0) threads = UsableCores();
   return std::clamp(threads, 1, std::max(1, tiles));
 }
 

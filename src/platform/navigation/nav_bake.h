@@ -46,7 +46,7 @@ struct NavBakedTiles {
   std::vector<NavTileData> tiles;  // non-empty tiles only, by z then x
 };
 
-// threads <= 0: one per core.
+// threads <= 0: one per core this process may use.
 NavBakedTiles BakeNavTiles(const NavBakeInput& input, const SceneSettings& settings, int threads);
 
 }  // namespace hollowfen

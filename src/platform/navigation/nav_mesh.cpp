@@ -4,9 +4,11 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/log.h"
 #include "platform/navigation/nav_bake.h"
+#include "platform/navigation/nav_cache.h"
 #include "platform/navigation/nav_mesh_impl.h"
 
 namespace hollowfen {
@@ -39,7 +41,10 @@ NavMesh* NavMesh::Current() {
   return nav && nav->baked() ? nav : nullptr;
 }
 
-void NavMesh::Clear() { impl_ = std::make_unique<Impl>(); }
+void NavMesh::Clear() {
+  impl_ = std::make_unique<Impl>();
+  from_cache_ = false;
+}
 
 bool NavMesh::baked() const { return impl_->mesh != nullptr; }
 int NavMesh::tileCount() const { return impl_->tile_count; }
@@ -47,8 +52,28 @@ int NavMesh::polygonCount() const { return impl_->polygon_count; }
 
 bool NavMesh::Bake(const NavBakeInput& input, const SceneSettings& settings, int threads) {
   Clear();
+  const uint64_t key = NavCache::folder().empty() ? 0 : NavBakeKey(input, settings);
+  if (key) {
+    if (std::optional<NavBakedTiles> cached = NavCache::Load(key)) {
+      if (Assemble(*cached, settings, /*quiet=*/true)) {
+        from_cache_ = true;
+        return true;
+      }
+      Log::Warning("Navigation cache: a kept bake does not fit this build; baking again");
+      Clear();
+    }
+  }
   NavBakedTiles baked = BakeNavTiles(input, settings, threads);
   if (!baked.ok || baked.tiles.empty()) return false;
+  if (key) NavCache::Store(key, baked);
+  return Assemble(baked, settings, false);
+}
+
+bool NavMesh::Assemble(NavBakedTiles& baked, const SceneSettings& settings, bool quiet) {
+  auto fail = [quiet](const char* what) {
+    if (!quiet) Log::Error(what);
+    return false;
+  };
 
   // Tile references are 32 bits: tile and polygon counts are sized to what
   // the bake produced so that large worlds still fit.
@@ -61,23 +86,18 @@ bool NavMesh::Bake(const NavBakeInput& input, const SceneSettings& settings, int
   params.maxTiles = static_cast<int>(baked.tiles.size());
   params.maxPolys = baked.max_polygons;
   std::unique_ptr<dtNavMesh, Impl::Free> mesh(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(&params))) {
-    Log::Error("Navigation bake: too many tiles or polygons per tile; use larger tiles or cells");
-    return false;
-  }
+  if (!mesh || dtStatusFailed(mesh->init(&params)))
+    return fail("Navigation bake: too many tiles or polygons per tile; use larger tiles or cells");
   for (NavTileData& tile : baked.tiles) {
-    if (dtStatusFailed(mesh->addTile(tile.data(), tile.size(), DT_TILE_FREE_DATA, 0, nullptr))) {
-      Log::Error("Navigation bake: could not add a tile");
-      return false;
-    }
+    if (dtStatusFailed(mesh->addTile(tile.data(), tile.size(), DT_TILE_FREE_DATA, 0, nullptr)))
+      return fail("Navigation bake: could not add a tile");
     tile.Release();
     impl_->polygon_count += tile.polygons;
   }
   std::unique_ptr<dtNavMeshQuery, Impl::Free> query(dtAllocNavMeshQuery());
   if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
-    Log::Error("Navigation bake: could not make the path query");
     impl_->polygon_count = 0;
-    return false;
+    return fail("Navigation bake: could not make the path query");
   }
   impl_->mesh = std::move(mesh);
   impl_->query = std::move(query);

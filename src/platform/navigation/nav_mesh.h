@@ -21,6 +21,8 @@
 
 namespace hollowfen {
 
+struct NavBakedTiles;
+
 enum class NavPathStatus {
   Complete,  // reaches the end point
   Partial,   // ends on the mesh as close to the end point as the mesh allows
@@ -73,7 +75,7 @@ class NavMesh : public SceneService {
   static NavMesh* Current();
 
   // Replaces the mesh with one baked from `input` for the agent and cell
-  // sizes of `settings`. threads <= 0: one per core. False (and no mesh) when
+  // sizes of `settings`. threads <= 0: one per usable core. False (and no mesh) when
   // nothing walkable came out or the bake failed; failures are logged.
   bool Bake(const NavBakeInput& input, const SceneSettings& settings, int threads = 0);
   // Bakes the scene's static (no rigid body), non-trigger, active colliders
@@ -82,6 +84,8 @@ class NavMesh : public SceneService {
   void Clear();
 
   bool baked() const;
+  // The last bake came from the kept copy of an identical bake (nav_cache.h).
+  bool fromCache() const { return from_cache_; }
   int tileCount() const;     // tiles holding at least one polygon
   int polygonCount() const;
 
@@ -98,8 +102,11 @@ class NavMesh : public SceneService {
   struct Impl;
 
  private:
+  bool Assemble(NavBakedTiles& baked, const SceneSettings& settings, bool quiet);
+
   Scene& scene_;
   std::unique_ptr<Impl> impl_;
+  bool from_cache_ = false;
 };
 
 }  // namespace hollowfen

@@ -9,8 +9,12 @@ HF_REGISTER_DERIVED_COMPONENT(MeshCollider, Collider, 0, HF_FIELD(convex))
 
 std::shared_ptr<const Mesh> MeshCollider::sharedMesh() const {
   if (mesh_) return mesh_;
-  if (MeshFilter* filter = gameObject().GetComponent<MeshFilter>()) return filter->mesh();
-  return nullptr;
+  MeshFilter* filter = filter_.get();
+  if (!filter) {
+    filter = gameObject().GetComponent<MeshFilter>();
+    filter_ = filter;
+  }
+  return filter ? filter->mesh() : nullptr;
 }
 
 void MeshCollider::SetMesh(std::shared_ptr<const Mesh> mesh) {

@@ -9,10 +9,12 @@
 #include <memory>
 
 #include "platform/physics/collider.h"
+#include "platform/ref.h"
 
 namespace hollowfen {
 
 class Mesh;
+class MeshFilter;
 
 class MeshCollider : public Collider {
  public:
@@ -29,6 +31,7 @@ class MeshCollider : public Collider {
  private:
   std::shared_ptr<const Mesh> mesh_;
   unsigned revision_ = 0;  // bumped by SetMesh so the same mesh is rebuilt too
+  mutable Ref<MeshFilter> filter_;  // the world asks every physics step
 };
 
 }  // namespace hollowfen

@@ -18,6 +18,7 @@ Mesh Build(PrimitiveType type, const glm::vec3& size, float radius, float height
     case PrimitiveType::Cone: return Primitives::Cone(radius, height, segments);
     case PrimitiveType::Capsule: return Primitives::Capsule(radius, height, segments);
     case PrimitiveType::Plane: return Primitives::Plane({size.x, size.z});
+    case PrimitiveType::Disc: return Primitives::Disc(radius, segments);
     case PrimitiveType::None: break;
   }
   return {};

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/render/mesh_filter.h"
+#include "platform/render/renderer_list.h"
+#include "platform/scene.h"
 #include "platform/transform.h"
 
 namespace hollowfen {
@@ -21,13 +23,32 @@ const Material& MeshRenderer::MaterialFor(int submesh) const {
   return materials[i];
 }
 
-MeshFilter* MeshRenderer::filter() const { return GetComponent<MeshFilter>(); }
+void MeshRenderer::OnEnable() { scene().Service<RendererList>().Add(this); }
+void MeshRenderer::OnDisable() {
+  if (RendererList* list = scene().FindService<RendererList>()) list->Remove(this);
+}
+
+MeshFilter* MeshRenderer::filter() const {
+  if (MeshFilter* f = filter_.get()) return f;
+  MeshFilter* f = GetComponent<MeshFilter>();
+  filter_ = f;
+  return f;
+}
 
 Bounds MeshRenderer::bounds() const {
   MeshFilter* f = filter();
   const auto& mesh = f ? f->mesh() : nullptr;
   if (!mesh) return Bounds(transform().position(), glm::vec3(0.0f));
-  return mesh->bounds.Transformed(transform().localToWorldMatrix());
+  const Transform& t = transform();
+  if (bounds_valid_ && bounds_mesh_ == mesh.get() && bounds_change_ == t.change_count() &&
+      bounds_source_.center == mesh->bounds.center && bounds_source_.extents == mesh->bounds.extents)
+    return world_bounds_;
+  world_bounds_ = mesh->bounds.Transformed(t.localToWorldMatrix());
+  bounds_source_ = mesh->bounds;
+  bounds_mesh_ = mesh.get();
+  bounds_change_ = t.change_count();
+  bounds_valid_ = true;
+  return world_bounds_;
 }
 
 }  // namespace hollowfen

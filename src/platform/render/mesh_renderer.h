@@ -7,6 +7,7 @@
 
 #include "platform/bounds.h"
 #include "platform/component.h"
+#include "platform/ref.h"
 #include "platform/render/material.h"
 
 namespace hollowfen {
@@ -20,7 +21,8 @@ class MeshRenderer : public Component {
   std::vector<Material> materials;
   bool cast_shadows = true;
   bool receive_shadows = true;
-  // Hover highlight: the window draws a line of this colour around the object.
+  // A hover outline: the window draws only a line of this colour around the
+  // mesh, not the mesh itself.
   bool outline = false;
   glm::vec4 outline_color{1.0f, 0.85f, 0.3f, 1.0f};
 
@@ -32,8 +34,22 @@ class MeshRenderer : public Component {
 
   MeshFilter* filter() const;
   // World-space box of the mesh under the object's transform; a zero box at
-  // the object's position when it has no mesh.
+  // the object's position when it has no mesh. Kept until the transform or the
+  // mesh changes.
   Bounds bounds() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RendererList;
+  int list_index_ = -1;
+  mutable Ref<MeshFilter> filter_;
+  mutable Bounds world_bounds_;
+  mutable Bounds bounds_source_;  // the mesh's own box the cache was made from
+  mutable const void* bounds_mesh_ = nullptr;
+  mutable uint32_t bounds_change_ = 0;
+  mutable bool bounds_valid_ = false;
 };
 
 }  // namespace hollowfen

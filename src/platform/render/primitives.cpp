@@ -192,6 +192,12 @@ Mesh Primitives::Plane(const glm::vec2& size) {
   return b.Finish();
 }
 
+Mesh Primitives::Disc(float radius, int segments) {
+  Builder b("Disc");
+  Cap(b, radius, 0.0f, 1.0f, Segments(segments));
+  return b.Finish();
+}
+
 Mesh Primitives::Prism(const std::vector<glm::vec2>& polygon, float top, float bottom) {
   Mesh mesh;
   const uint32_t n = static_cast<uint32_t>(polygon.size());

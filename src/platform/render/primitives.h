@@ -14,10 +14,10 @@
 namespace hollowfen {
 
 // Names of the shapes as content writes them (MeshFilter::primitive).
-enum class PrimitiveType { None = 0, Box = 1, Sphere = 2, Cylinder = 3, Cone = 4, Capsule = 5, Plane = 6 };
+enum class PrimitiveType { None = 0, Box = 1, Sphere = 2, Cylinder = 3, Cone = 4, Capsule = 5, Plane = 6, Disc = 7 };
 HF_ENUM_NAMES(PrimitiveType, {"None", PrimitiveType::None}, {"Box", PrimitiveType::Box},
               {"Sphere", PrimitiveType::Sphere}, {"Cylinder", PrimitiveType::Cylinder}, {"Cone", PrimitiveType::Cone},
-              {"Capsule", PrimitiveType::Capsule}, {"Plane", PrimitiveType::Plane})
+              {"Capsule", PrimitiveType::Capsule}, {"Plane", PrimitiveType::Plane}, {"Disc", PrimitiveType::Disc})
 
 class Primitives {
  public:
@@ -33,6 +33,9 @@ class Primitives {
   static Mesh Capsule(float radius = 0.5f, float height = 2.0f, int segments = 16);
   // In the xz plane facing +y: size.x along x, size.y along z.
   static Mesh Plane(const glm::vec2& size = glm::vec2(10.0f));
+  // A flat round in the xz plane facing +y, with no rim: patches laid on the
+  // ground (a squashed sphere there shows its rim's sideways faces as a dark line).
+  static Mesh Disc(float radius = 0.5f, int segments = 16);
   // An upright convex prism over a polygon of the xz plane, from `bottom` up to
   // `top`: flat-topped rocks and floors for colliders. Positions and triangles
   // only; its faces follow the polygon's order.
