@@ -269,9 +269,9 @@ TEST_F(MeadowCraftingTest, APlayerMakesAStoneAxeAndBuildsACampfireWithThePointer
 
   // Over a tree the ghost shows red; on open ground white.
   Destructible* tree = nullptr;
+  auto from_start = [](const Destructible* d) { return glm::length(d->transform().position()); };
   for (Destructible* d : scene().FindObjectsOfType<Destructible>())
-    if (d->gameObject().name == "Tree" && (!tree || glm::length(d->transform().position()) < glm::length(tree->transform().position())))
-      tree = d;
+    if (d->gameObject().name == "Tree" && (!tree || from_start(d) < from_start(tree))) tree = d;
   ASSERT_NE(tree, nullptr);
   PointAt(OnScreen(tree->transform().position()));
   Frames(2);
