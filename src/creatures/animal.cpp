@@ -165,9 +165,14 @@ void Animal::DetectThreat() {
     }
   }
   const Destructible* own = destruct.get();
+  const float reach2 = detect_range * detect_range;
   for (Selectable* s : Selectable::GetAllActive()) {
     if (&s->gameObject() == &gameObject()) continue;
-    const float w = glm::distance(s->GetPosition(), pos);
+    // Most of the active world is out of reach: squared distances first.
+    const glm::vec3 off = s->GetPosition() - pos;
+    const float w2 = glm::dot(off, off);
+    if (!(w2 < reach2 && w2 < best * best)) continue;
+    const float w = std::sqrt(w2);
     if (!(w < detect_range && w < best)) continue;
     Destructible* d = s->GetDestructible();
     if (!d) continue;

@@ -36,6 +36,7 @@ class Rigidbody;
 class Selectable;
 class UniqueID;
 struct NavMeshToolPath;
+struct RaycastHit;
 
 class Character : public Component {
  public:
@@ -164,6 +165,7 @@ class Character : public Component {
   void OnDeath();
   void SetVelocity(const glm::vec3& v);
   bool IsOwnCollider(const Collider* c) const;
+  bool CastPastSelf(const glm::vec3& origin, const glm::vec3& dir, float length, int mask, RaycastHit& out) const;
   static Character* Place(const CharacterData& data, const glm::vec3& pos, const glm::quat& rot, GameObject* parent,
                           const std::string& uid);
   bool died_ = false;

@@ -42,10 +42,15 @@ void Character::FixedUpdate() {
   glm::vec3 move(0.0f);
   if (!IsDead()) {
     current_move_target_next = current_move_target;
-    if (use_navmesh && follow_path && is_moving && path_index < static_cast<int>(nav_paths.size())) {
-      current_move_target_next = nav_paths[static_cast<size_t>(path_index)];
-      // The next corner is walked toward from the next step on.
-      if (HorizontalLength(current_move_target_next - pos) < kCornerReached) ++path_index;
+    if (use_navmesh && follow_path && is_moving) {
+      // A corner already reached is passed at once: the first corner is where
+      // the creature stands, and a path asked for again every frame would
+      // otherwise hold it there.
+      const int corners = static_cast<int>(nav_paths.size());
+      while (path_index < corners &&
+             HorizontalLength(nav_paths[static_cast<size_t>(path_index)] - pos) < kCornerReached)
+        ++path_index;
+      if (path_index < corners) current_move_target_next = nav_paths[static_cast<size_t>(path_index)];
     }
     if (use_navmesh && is_moving &&
         glm::dot(SafeNormalize(path_destination - pos), SafeNormalize(current_move_target - pos)) < kReplanDot)
@@ -111,6 +116,20 @@ bool Character::IsOwnCollider(const Collider* c) const {
   return c->transform().IsChildOf(&transform());
 }
 
+// The nearest hit that is not the creature's own body. The nearest-hit cast
+// is much cheaper; the full list is walked only when it met the body itself.
+bool Character::CastPastSelf(const glm::vec3& origin, const glm::vec3& dir, float length, int mask,
+                             RaycastHit& out) const {
+  if (!Physics::Raycast(origin, dir, out, length, mask, true)) return false;
+  if (!IsOwnCollider(out.collider)) return true;
+  for (const RaycastHit& hit : Physics::RaycastAll(origin, dir, length, mask, true)) {
+    if (IsOwnCollider(hit.collider)) continue;
+    out = hit;
+    return true;
+  }
+  return false;
+}
+
 // Five rays down from the top of the body; the ground height is the mean of
 // what they met, with the position's own height as a sixth sample.
 bool Character::DetectGrounded() {
@@ -126,11 +145,10 @@ bool Character::DetectGrounded() {
   for (const glm::vec3& o : offsets) {
     const glm::vec3 origin(center.x + o.x, start_y, center.z + o.z);
     float height = pos.y;
-    for (const RaycastHit& hit : Physics::RaycastAll(origin, kDown, length, ground_layer, true)) {
-      if (IsOwnCollider(hit.collider)) continue;
+    RaycastHit hit;
+    if (CastPastSelf(origin, kDown, length, ground_layer, hit)) {
       height = hit.point.y;
       any = true;
-      break;
     }
     sum += height;
   }
@@ -156,14 +174,12 @@ bool Character::DetectFronted() {
   float total = 0.0f;
   int hits = 0;
   for (int i = 0; i < 3; ++i) {
-    for (const RaycastHit& hit : Physics::RaycastAll(origin, dirs[i], length, LayerMask::kDefaultRaycastLayers, true)) {
-      if (IsOwnCollider(hit.collider)) continue;
-      total += hit.distance;
-      ++hits;
-      const bool is_target = t && hit.collider->transform().IsChildOf(&t->transform());
-      *flags[i] = !is_target;
-      break;
-    }
+    RaycastHit hit;
+    if (!CastPastSelf(origin, dirs[i], length, LayerMask::kDefaultRaycastLayers, hit)) continue;
+    total += hit.distance;
+    ++hits;
+    const bool is_target = t && hit.collider->transform().IsChildOf(&t->transform());
+    *flags[i] = !is_target;
   }
   if (hits > 0) front_dist = total / static_cast<float>(hits);
   return is_fronted_center || is_fronted_left || is_fronted_right;

@@ -28,7 +28,8 @@ void Spawner::Update() {
   if (game && game->paused) return;
   for (size_t i = spawn_list.size(); i-- > 0;) {
     GameObject* go = spawn_list[i].get();
-    if (!go || go->IsDestroyed() || !go->activeInHierarchy()) spawn_list.erase(spawn_list.begin() + static_cast<long>(i));
+    if (!go || go->IsDestroyed() || !go->activeInHierarchy())
+      spawn_list.erase(spawn_list.begin() + static_cast<long>(i));
   }
   if (IsFull()) return;
   const float game_speed = game ? game->GetGameTimeSpeed() : 0.0f;

@@ -80,7 +80,8 @@ TEST(CreaturesBlackBox, SameSeedAndScriptGiveTheSameCreaturesAfterAMinute) {
 // its record, and after loading it is back beside the player and follows.
 TEST(CreaturesBlackBox, PetFollowsAcrossSaveAndReload) {
   ConsoleRun run("pet");
-  const auto first = run.Run("0.2 spawn dog 2 0\n0.5 walk 6 6\n6 save\n", "--seconds 6.5 --seed 5");
+  // Away from the mounds near the start, which the dog would dig first.
+  const auto first = run.Run("0.1 tp 18 -5\n0.2 spawn dog 20 -5\n0.5 walk 22 -8\n6 save\n", "--seconds 6.5 --seed 5");
   ASSERT_EQ(first.code, 0) << first.out;
   const auto dogs = Creatures(first.state, "dog");
   ASSERT_EQ(dogs.size(), 1u) << first.out;
@@ -95,7 +96,7 @@ TEST(CreaturesBlackBox, PetFollowsAcrossSaveAndReload) {
   const size_t at = dump.find("uid=\"" + uid + "\" character_id=\"dog\" scene=\"Meadow\"");
   EXPECT_NE(at, std::string::npos) << dump;
 
-  const auto second = run.Run("0.5 walk -4 -6\n", "--seconds 7 --seed 6");
+  const auto second = run.Run("0.5 walk 16 -2\n", "--seconds 7 --seed 6");
   ASSERT_EQ(second.code, 0) << second.out;
   const auto back = Creatures(second.state, "dog");
   ASSERT_EQ(back.size(), 1u) << second.out;

@@ -186,7 +186,7 @@ TEST_F(ShippedActions, EveryActionAssetIsUsedAndEveryKindIsShipped) {
 
 TEST_F(ShippedActions, AtThePondThePlayerDrinksFillsAWaterskinAndFishes) {
   Play("Meadow");
-  Selectable* pond = Object("Meadow/Pond");
+  Selectable* pond = Object("Camp/PondWater");
   record_->SetAttributeValue(AttributeType::Thirst, 40);
   EXPECT_FALSE(Action<SAction>("drink")->CanDoAction(player_, pond)) << "far from the water";
   WalkTo(pond);
@@ -286,7 +286,7 @@ TEST_F(ShippedActions, AroundTheMapThePlayerDigsCutsReadsLearnsAndFarms) {
   EXPECT_TRUE(Pick("split", SlotOf("carrot_seed")));
   ASSERT_TRUE(Pick("plant", SlotOf("carrot_seed")));
   ASSERT_TRUE(player_->IsBuildMode());
-  const glm::vec3 field = player_->transform().position() + glm::vec3(2, 0, 0);
+  const glm::vec3 field(1.5f, 0.0f, -5.0f);  // open ground south of the start
   player_->CompleteBuilding(field);
   Frames(1);
   EXPECT_EQ(Count("carrot_seed"), 1);

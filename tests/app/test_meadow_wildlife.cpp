@@ -204,6 +204,8 @@ TEST_F(MeadowWildlife, CraftedDogFollowsThePlayer) {
     EXPECT_FALSE(item->craft_items.empty());
   }
 
+  Teleport({18, 0, -5});  // away from the mounds it would dig first
+  Seconds(0.2f);
   Character* c = Character::Create(dog, PlayerPos() + glm::vec3(2, 0, 0));
   ASSERT_NE(c, nullptr);
   ASSERT_NE(PlayerData::Get()->GetCharacter(c->GetUID()), nullptr);
@@ -211,7 +213,7 @@ TEST_F(MeadowWildlife, CraftedDogFollowsThePlayer) {
   ASSERT_NE(pet, nullptr);
   Seconds(3);
   EXPECT_EQ(pet->state, PetState::Follow);
-  player_->MoveTo(PlayerPos() + glm::vec3(-10, 0, -10));
+  player_->MoveTo(PlayerPos() + glm::vec3(4, 0, -4));
   Seconds(8);
   EXPECT_LT(glm::distance(Pos(c), PlayerPos()), 4.0f);
 }
@@ -281,6 +283,27 @@ TEST_F(IslandWildlife, BiomesBringTheirAnimalsAndWolvesWalkPaths) {
   wolf->MoveTo(to);
   EXPECT_TRUE(wolf->follow_path);
   EXPECT_GE(wolf->nav_paths.size(), 2u);
+}
+
+}  // namespace
+}  // namespace hollowfen
+
+namespace hollowfen {
+namespace {
+
+// The dog finds a mound near the start and digs it up: what was buried drops.
+TEST_F(MeadowWildlife, DogDigsUpAMound) {
+  GameObject* mound = scene().Find("Wildlife/DigMound");
+  ASSERT_NE(mound, nullptr);
+  Ref<GameObject> spot(mound);
+  Teleport(mound->transform().position() + glm::vec3(0, 0, -2));
+  const size_t items = Item::GetAll().size();
+  Character* dog = Character::Create(CharacterData::Get("dog"), PlayerPos() + glm::vec3(1, 0, 0));
+  ASSERT_NE(dog, nullptr);
+  for (int i = 0; i < 600 && spot.get() && !spot->GetComponent<Destructible>()->IsDead(); ++i) Frames(1);
+  EXPECT_TRUE(!spot.get() || spot->GetComponent<Destructible>()->IsDead());
+  EXPECT_GE(Item::GetAll().size(), items + 2);  // stone and fibre at least
+  EXPECT_TRUE(PlayerData::Get()->IsObjectRemoved("meadow_dig_01"));
 }
 
 }  // namespace

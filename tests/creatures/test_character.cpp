@@ -29,12 +29,15 @@ TEST_F(CharacterTest, AvoidsAWallOnTheWay) {
     TearDown();
     SetUp();
     Wall({0, 0.75f, 0}, {3, 1.5f, 0.4f});
-    Character* c = MakeCreature({0.2f, 0, -4}, [&](GameObject& g) { g.GetComponent<Character>()->avoid_obstacles = avoid; });
+    Character* c =
+        MakeCreature({0.2f, 0, -4}, [&](GameObject& g) { g.GetComponent<Character>()->avoid_obstacles = avoid; });
     Frames(2);
     c->MoveTo({0, 0, 4});
     const bool arrived = StepUntil([&] { return Flat(Pos(c), {0, 0, 4}) < 0.3f; }, 20);
     EXPECT_EQ(arrived, avoid);
-    if (!avoid) EXPECT_LT(Pos(c).z, 0.0f);
+    if (!avoid) {
+      EXPECT_LT(Pos(c).z, 0.0f);
+    }
   }
 }
 
@@ -60,6 +63,21 @@ TEST_F(CharacterTest, FollowsANavigationPathAroundAnObstacle) {
       },
       30));
   EXPECT_GT(max_x, 4.0f);  // it went round the end of the wall
+}
+
+// The first corner of a path is where the creature stands. Asked for again
+// every frame (a pet re-ordered while it speeds up), the path must still take
+// it past that corner.
+TEST_F(CharacterTest, PathAskedForEveryFrameStillGetsTheCreatureGoing) {
+  BakeNavMesh();
+  Character* c = MakeCreature({0, 0, 0}, [](GameObject& g) { g.GetComponent<Character>()->use_navmesh = true; });
+  Frames(2);
+  for (int i = 0; i < 50; ++i) {
+    c->MoveTo({0, 0, 8});
+    Frames(1);
+  }
+  EXPECT_TRUE(c->follow_path);
+  EXPECT_GT(Pos(c).z, 1.0f);
 }
 
 TEST_F(CharacterTest, FollowedTargetHoldsItWithinFollowDistance) {
@@ -214,6 +232,10 @@ TEST_F(CharacterTest, CreatureTemplateWithoutBodyIsReportedAndNotCreated) {
   EXPECT_EQ(record_->trained_characters->size(), before);
   EXPECT_TRUE(log.Contains("GhostTest"));
   EXPECT_TRUE(log.Contains("Rigidbody"));
+  // A saved one of that kind is not placed either, and its record stays.
+  record_->AddCharacterUID("ghost1", "ghost_test", "PlayerTest", {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(Character::Spawn("ghost1", nullptr), nullptr);
+  EXPECT_NE(record_->GetCharacter("ghost1"), nullptr);
   Frames(1);
   EXPECT_TRUE(Character::GetAll().empty());
 }

@@ -128,7 +128,8 @@ TEST_F(SmallObjects, SpawnerKeepsItsCountAndNeverExceedsIt) {
 
 TEST_F(SmallObjects, SpawnerWithoutTemplatesIsReportedAndNeverSpawns) {
   LogCapture log;
-  GameObject* go = Build("EmptyWarren", {0, 0, 0}, [](GameObject& g) { g.AddComponent<Spawner>()->spawn_interval = 0.001f; });
+  GameObject* go =
+      Build("EmptyWarren", {0, 0, 0}, [](GameObject& g) { g.AddComponent<Spawner>()->spawn_interval = 0.001f; });
   Seconds(2);
   EXPECT_TRUE(go->GetComponent<Spawner>()->IsFull());
   EXPECT_TRUE(go->GetComponent<Spawner>()->spawn_list.empty());
