@@ -71,6 +71,7 @@ TEST(ConsoleActions, EveryKindOfActionIsReachedInTheShippedMap) {
       "2 act bedroll_rolled build\n"
       "2.1 place -2 -5\n"
       "4 spawn fence 6 -9\n"
+      "4 spawn wood_wall 10 -9\n"
       "4 spawn rabbit 0.3 0.3\n"
       "4 tp -5 2\n"
       "4.1 merge meat meadow_camp_fire\n"
@@ -85,8 +86,7 @@ TEST(ConsoleActions, EveryKindOfActionIsReachedInTheShippedMap) {
       "4.6 act fishing_rod equip\n"
       "4.7 actions meadow_pond\n"
       "4.8 actions meadow_grass_01\n"
-      "4.8 actions meadow_tree_01\n"
-      "5 act waterskin_water drink_item\n"
+            "5 act waterskin_water drink_item\n"
       "5 tp -9.6 7.6\n"
       "5.1 act waterskin fill_spring\n"
       "5.2 act e0 equip\n"
@@ -100,7 +100,9 @@ TEST(ConsoleActions, EveryKindOfActionIsReachedInTheShippedMap) {
       "7.1 actions nearest\n"
       "7.2 tp 6 -8\n"
       "7.3 actions nearest\n"
-      "7.4 tp -0.3 0.4\n"
+      "7.35 tp 10 -7.8\n"
+      "7.38 actions nearest\n"
+      "7.4 tp 0 0\n"
       "7.5 actions nearest\n",
       "--seconds 8");
   ASSERT_EQ(r.code, 0) << r.out;
