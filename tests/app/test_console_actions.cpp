@@ -87,7 +87,7 @@ TEST(ConsoleActions, EveryKindOfActionIsReachedInTheShippedMap) {
       "4.7 actions meadow_pond\n"
       "4.8 actions meadow_grass_01\n"
             "5 act waterskin_water drink_item\n"
-      "5 tp -9.6 7.6\n"
+      "5 tp -9 -11.6\n"
       "5.1 act waterskin fill_spring\n"
       "5.2 act e0 equip\n"
       "5.2 act hoe equip\n"
