@@ -20,29 +20,29 @@ namespace {
 
 constexpr float kNearestRange = 4.0f;  // the action key's reach
 
-struct SlotSpec {
+struct SlotPlace {
   ItemSlotType type = ItemSlotType::Inventory;
   int index = -1;
 };
 
 // "3": inventory slot 3; "e0": equipment slot 0; an item id: the first
 // inventory slot holding that item.
-std::optional<SlotSpec> ParseSlot(const std::string& word) {
-  SlotSpec spec;
+std::optional<SlotPlace> ParseSlot(const std::string& word) {
+  SlotPlace place;
   if (const PlayerData* record = PlayerData::Get(); record && ItemData::Get(word)) {
     for (int i = 0; i < PlayerData::inventory_size; ++i)
-      if (record->IsItemIn(word, i)) return SlotSpec{ItemSlotType::Inventory, i};
+      if (record->IsItemIn(word, i)) return SlotPlace{ItemSlotType::Inventory, i};
     return std::nullopt;
   }
   std::string_view digits = word;
   if (!digits.empty() && (digits[0] == 'e' || digits[0] == 'E')) {
-    spec.type = ItemSlotType::Equipment;
+    place.type = ItemSlotType::Equipment;
     digits.remove_prefix(1);
   }
   if (digits.empty()) return std::nullopt;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), spec.index);
-  if (ec != std::errc() || end != digits.data() + digits.size() || spec.index < 0) return std::nullopt;
-  return spec;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), place.index);
+  if (ec != std::errc() || end != digits.data() + digits.size() || place.index < 0) return std::nullopt;
+  return place;
 }
 
 // A slot showing what the record holds there, as the bars show it, for the
@@ -50,16 +50,16 @@ std::optional<SlotSpec> ParseSlot(const std::string& word) {
 // later).
 class CommandSlot {
  public:
-  explicit CommandSlot(const SlotSpec& spec) {
+  explicit CommandSlot(const SlotPlace& place) {
     Scene* scene = SceneManager::Current();
     const PlayerData* record = PlayerData::Get();
     if (!scene || !record) return;
     holder_ = scene->CreateObject("ConsoleSlot");
     slot_ = holder_->AddComponent<ItemSlot>();
-    slot_->type = spec.type;
-    slot_->index = spec.index;
-    slot_->is_equip = spec.type == ItemSlotType::Equipment;
-    const auto stack = slot_->is_equip ? record->GetEquippedItemSlot(spec.index) : record->GetItemSlot(spec.index);
+    slot_->type = place.type;
+    slot_->index = place.index;
+    slot_->is_equip = place.type == ItemSlotType::Equipment;
+    const auto stack = slot_->is_equip ? record->GetEquippedItemSlot(place.index) : record->GetItemSlot(place.index);
     if (!stack) return;
     slot_->item = ItemData::Get(stack->item_id);
     slot_->quantity = stack->quantity;
@@ -79,11 +79,11 @@ class CommandSlot {
   ItemSlot* slot_ = nullptr;
 };
 
-std::optional<SlotSpec> SlotArg(const CommandContext& c, const std::string& word) {
-  std::optional<SlotSpec> spec = ParseSlot(word);
-  if (!spec)
+std::optional<SlotPlace> SlotArg(const CommandContext& c, const std::string& word) {
+  std::optional<SlotPlace> place = ParseSlot(word);
+  if (!place)
     c.Say("not a slot: \"" + word + "\" (an inventory slot number, e and an equipment slot number, or an item held)");
-  return spec;
+  return place;
 }
 
 Selectable* FindByUID(const std::string& uid) {
@@ -129,13 +129,13 @@ void ActCommand(const CommandContext& c) {
     ActOnObject(c, player, select);
     return;
   }
-  const std::optional<SlotSpec> spec = SlotArg(c, c.Word(0));
-  if (!spec) return;
+  const std::optional<SlotPlace> place = SlotArg(c, c.Word(0));
+  if (!place) return;
   if (!player) {
     c.Say("no player in this scene");
     return;
   }
-  CommandSlot slot(*spec);
+  CommandSlot slot(*place);
   const ItemData* item = slot.item();
   if (!item) {
     c.Say("slot " + c.Word(0) + " is empty");
@@ -168,12 +168,12 @@ void ActionsCommand(const CommandContext& c) {
     c.Say("actions " + select->GetUID() + ": " + Join(offered));
     return;
   }
-  const std::optional<SlotSpec> spec = ParseSlot(c.Word(0));
-  if (!spec) {
+  const std::optional<SlotPlace> place = ParseSlot(c.Word(0));
+  if (!place) {
     c.Say("no object with uid \"" + c.Word(0) + "\" and not a slot");
     return;
   }
-  CommandSlot slot(*spec);
+  CommandSlot slot(*place);
   if (const ItemData* item = slot.item())
     for (const SAction* action : item->actions)
       if (action && action->CanDoAction(player, slot.get())) offered.push_back(action->asset_name);
@@ -184,7 +184,7 @@ namespace {
 
 // Two slots, as a click on `clicked` with `selected` picked before: the
 // clicked item's merge with the selected one first, then the reverse.
-void MergeSlots(const CommandContext& c, PlayerCharacter* player, const SlotSpec& clicked, const SlotSpec& selected) {
+void MergeSlots(const CommandContext& c, PlayerCharacter* player, const SlotPlace& clicked, const SlotPlace& selected) {
   CommandSlot a(clicked), b(selected);
   if (!a.item() || !b.item()) {
     c.Say("nothing to merge: a slot is empty");
@@ -207,18 +207,18 @@ void MergeSlots(const CommandContext& c, PlayerCharacter* player, const SlotSpec
 
 void MergeCommand(const CommandContext& c) {
   PlayerCharacter* player = PlayerCharacter::Get();
-  const std::optional<SlotSpec> spec = SlotArg(c, c.Word(0));
-  if (!spec) return;
+  const std::optional<SlotPlace> place = SlotArg(c, c.Word(0));
+  if (!place) return;
   Selectable* select = FindByUID(c.Word(1));
   if (!select) {
-    if (const std::optional<SlotSpec> other = ParseSlot(c.Word(1))) {
-      MergeSlots(c, player, *spec, *other);
+    if (const std::optional<SlotPlace> other = ParseSlot(c.Word(1))) {
+      MergeSlots(c, player, *place, *other);
       return;
     }
     c.Say("no object with uid \"" + c.Word(1) + "\"");
     return;
   }
-  CommandSlot slot(*spec);
+  CommandSlot slot(*place);
   const ItemData* item = slot.item();
   const MAction* merge = item ? item->FindMergeAction(select) : nullptr;
   if (!merge || !merge->CanDoAction(player, select)) {
