@@ -3,8 +3,8 @@
 
     tools/make_sounds.py [OUT_DIR]      (default: content/Sounds)
 
-Writes chop, pick_up, step, ui_click and eat as 16-bit mono WAV files, and
-music_meadow as Ogg Vorbis when oggenc (Debian: vorbis-tools) is on the path,
+Writes chop, pick_up, step, ui_click, eat, mine, rock_break, tree_fall and
+hurt as 16-bit mono WAV files, and music_meadow and music_dusk as Ogg Vorbis when oggenc (Debian: vorbis-tools) is on the path,
 else as WAV. Everything comes from a fixed seed, so a run rebuilds the same
 sounds. The files are committed; building the game never runs this.
 """
@@ -122,6 +122,62 @@ def eat():
     return normalise(out, 0.7)
 
 
+def mine():
+    """A tool on stone: a bright clink with a short ring and grit."""
+    rng = Rng(41)
+    n = seconds(0.35)
+    ring = [sum(math.sin(2 * math.pi * f * i / RATE) * g for f, g in ((1320, 1.0), (2090, 0.5), (3170, 0.25)))
+            * envelope(i, n, 0.0008, 0.06) for i in range(n)]
+    grit = lowpass([rng.noise() * envelope(i, n, 0.0005, 0.015) for i in range(n)], 6000)
+    return normalise([r * 0.7 + g * 0.6 for r, g in zip(ring, grit)], 0.75)
+
+
+def rock_break():
+    """A rock splitting: a low crack and a patter of falling chips."""
+    rng = Rng(43)
+    out = [0.0] * seconds(0.7)
+    n = seconds(0.25)
+    crack = lowpass([rng.noise() * envelope(i, n, 0.001, 0.05) for i in range(n)], 1800)
+    thud = [math.sin(2 * math.pi * (110 - 50 * i / n) * i / RATE) * envelope(i, n, 0.002, 0.08) for i in range(n)]
+    mix(out, [c + 0.8 * t for c, t in zip(crack, thud)])
+    for k in range(6):
+        m = seconds(0.06)
+        chip = lowpass([rng.noise() * envelope(i, m, 0.0005, 0.01) for i in range(m)], 5000)
+        mix(out, chip, seconds(0.15 + 0.08 * k + 0.03 * rng.next()), 0.5 - 0.06 * k)
+    return normalise(out, 0.8)
+
+
+def tree_fall():
+    """A tree going over: a creak that slides down, then a heavy thump."""
+    rng = Rng(47)
+    out = [0.0] * seconds(1.3)
+    n = seconds(0.8)
+    creak, phase = [], 0.0
+    for i in range(n):
+        phase += 2 * math.pi * (240 - 130 * i / n + 12 * math.sin(i / RATE * 37)) / RATE
+        creak.append((math.sin(phase) + 0.4 * math.sin(3 * phase)) * (0.3 + 0.7 * rng.next())
+                     * min(1.0, i / (0.1 * RATE)) * min(1.0, (n - i) / (0.05 * RATE)))
+    mix(out, lowpass(creak, 1500), 0, 0.5)
+    m = seconds(0.45)
+    thump = [math.sin(2 * math.pi * (70 - 30 * i / m) * i / RATE) * envelope(i, m, 0.003, 0.12) for i in range(m)]
+    rustle = lowpass([rng.noise() * envelope(i, m, 0.01, 0.15) for i in range(m)], 2200)
+    mix(out, [t + 0.5 * r for t, r in zip(thump, rustle)], seconds(0.8))
+    return normalise(out, 0.8)
+
+
+def hurt():
+    """The player is hit: a dull blow and a short falling grunt."""
+    rng = Rng(53)
+    n = seconds(0.3)
+    blow = lowpass([rng.noise() * envelope(i, n, 0.001, 0.03) for i in range(n)], 900)
+    phase, grunt = 0.0, []
+    for i in range(n):
+        phase += 2 * math.pi * (160 - 60 * i / n) / RATE
+        grunt.append((math.sin(phase) + 0.5 * math.sin(2 * phase) + 0.25 * math.sin(3 * phase))
+                     * envelope(i, n, 0.01, 0.09))
+    return normalise([b * 0.7 + g * 0.6 for b, g in zip(blow, grunt)], 0.7)
+
+
 # ---------------------------------------------------------------- music
 
 BPM = 84
@@ -181,6 +237,27 @@ def music():
     return normalise(lowpass(out, 5000), 0.7)
 
 
+def music_dusk():
+    """Slower and lower than the meadow's tune: a drone under sparse bell notes."""
+    rng = Rng(1887)
+    beat = 60.0 / 66
+    bars = 8
+    total = seconds(bars * 4 * beat)
+    out = [0.0] * total
+    chords = [(0, 3, 7), (-2, 2, 5), (-4, 0, 3), (-5, -2, 2)]  # Am, G, F, Em-ish
+    for bar in range(bars):
+        chord = chords[bar % len(chords)]
+        bar_start = seconds(bar * 4 * beat)
+        mix(out, pad([note_freq(c, 55.0) for c in chord], 4 * beat * 1.2), bar_start, 0.16, wrap=True)
+        for quarter in range(4):
+            if rng.next() < 0.45:
+                continue
+            degree = int(rng.next() * len(SCALE))
+            start = bar_start + seconds(quarter * beat + 0.1 * rng.next())
+            mix(out, pluck(note_freq(SCALE[degree], 110.0), 2.0, rng), start, 0.3, wrap=True)
+    return normalise(lowpass(out, 3000), 0.65)
+
+
 # ---------------------------------------------------------------- files
 
 def write_wav(path, samples):
@@ -208,11 +285,14 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "Sounds")
     os.makedirs(out_dir, exist_ok=True)
-    for name, make in (("chop", chop), ("pick_up", pick_up), ("step", step), ("ui_click", ui_click), ("eat", eat)):
+    effects = (("chop", chop), ("pick_up", pick_up), ("step", step), ("ui_click", ui_click), ("eat", eat),
+               ("mine", mine), ("rock_break", rock_break), ("tree_fall", tree_fall), ("hurt", hurt))
+    for name, make in effects:
         path = os.path.join(out_dir, name + ".wav")
         write_wav(path, make())
         print(path)
     write_music(out_dir, "music_meadow", music())
+    write_music(out_dir, "music_dusk", music_dusk())
 
 
 if __name__ == "__main__":

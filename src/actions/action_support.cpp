@@ -6,7 +6,7 @@
 #include "platform/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/transform.h"
-#include "player/character_pose_driver.h"
+#include "player/player_character_anim.h"
 #include "player/player_character.h"
 #include "save/player_data.h"
 #include "ui/item_slot.h"
@@ -15,17 +15,17 @@
 namespace hollowfen::action_support {
 
 std::string TakeAnim() {
-  const CharacterPoseDriver* anim = CharacterPoseDriver::Get();
+  const PlayerCharacterAnim* anim = PlayerCharacterAnim::Get();
   return anim ? anim->take_anim : std::string();
 }
 
 std::string DigAnim() {
-  const CharacterPoseDriver* anim = CharacterPoseDriver::Get();
+  const PlayerCharacterAnim* anim = PlayerCharacterAnim::Get();
   return anim ? anim->dig_anim : std::string();
 }
 
 std::string WaterAnim() {
-  const CharacterPoseDriver* anim = CharacterPoseDriver::Get();
+  const PlayerCharacterAnim* anim = PlayerCharacterAnim::Get();
   return anim ? anim->water_anim : std::string();
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "app/console.h"
 
@@ -20,6 +21,7 @@ class Reader {
  public:
   explicit Reader(const std::vector<std::string>& args) : args_(args) {}
   bool done() const { return i_ >= args_.size(); }
+  bool next_is_value() const { return !done() && args_[i_].rfind("--", 0) != 0; }
   const std::string& next() { return args_[i_++]; }
   bool value(const std::string& flag, std::string& out, std::string& error) {
     if (done()) {
@@ -35,7 +37,21 @@ class Reader {
   size_t i_ = 0;
 };
 
-bool PositiveFinite(double v) { return std::isfinite(v) && v > 0; }
+// Bounds that keep every run's frame count a number the loop can hold: a day
+// of game frames at 10,000 a second is far beyond any bot, test or replay.
+constexpr double kMinDt = 1e-4;
+constexpr double kMaxDt = 10.0;
+constexpr double kMaxSeconds = 1e7;
+constexpr long kMaxFrames = 1'000'000'000;
+constexpr int kMaxScreenSide = 16384;
+
+bool InRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+std::string Shown(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
 
 }  // namespace
 
@@ -52,6 +68,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const std::string flag = in.next();
     if (flag == "--help" || flag == "-h") {
       o.help = true;
+    } else if (flag == "--version") {
+      o.version = true;
+    } else if (flag == "--check-content") {
+      o.check_content = true;
+      if (in.next_is_value()) o.content_dir = in.next();
     } else if (flag == "--headless") {
       o.headless = true;
     } else if (flag == "--save-at-end") {
@@ -63,10 +84,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else o.gles = true;
     } else if (flag == "--scene" || flag == "--data-dir" || flag == "--input" || flag == "--content" ||
                flag == "--screenshot" || flag == "--dump-world" || flag == "--commands" || flag == "--dump-state" ||
-               flag == "--record") {
+               flag == "--record" || flag == "--show") {
       if (!in.value(flag, v, r.error)) return r;
       if (v.empty()) return fail(flag + " needs a non-empty value");
       if (flag == "--scene") o.scene = v;
+      else if (flag == "--show") {
+        if (v != "pause" && v != "game-over" && v != "load" && v != "settings")
+          return fail("--show: expected pause, game-over, load or settings, got \"" + v + "\"");
+        o.show = v;
+      }
       else if (flag == "--dump-world") o.dump_world = v;
       else if (flag == "--data-dir") o.data_dir = v;
       else if (flag == "--input") o.input_file = v;
@@ -84,19 +110,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (flag == "--world-seed" || flag == "--seed") {
       if (!in.value(flag, v, r.error)) return r;
       int seed = 0;
-      if (!ParseNumber(v, seed)) return fail(flag + ": expected a whole number, got \"" + v + "\"");
+      if (!ParseNumber(v, seed)) return fail(flag + ": expected a 32-bit whole number, got \"" + v + "\"");
       if (flag == "--seed") o.seed = seed;
       else o.world_seed = seed;
     } else if (flag == "--bench-frames") {
       if (!in.value(flag, v, r.error)) return r;
       long n = 0;
-      if (!ParseNumber(v, n) || n <= 0) return fail("--bench-frames: expected a whole number > 0, got \"" + v + "\"");
+      if (!ParseNumber(v, n) || n <= 0 || n > kMaxFrames)
+        return fail("--bench-frames: expected a whole number from 1 to " + std::to_string(kMaxFrames) + ", got \"" + v +
+                    "\"");
       o.bench_frames = n;
     } else if (flag == "--seconds" || flag == "--dt") {
       if (!in.value(flag, v, r.error)) return r;
       double d = 0;
-      if (!ParseNumber(v, d) || !PositiveFinite(d)) return fail(flag + ": expected a positive number, got \"" + v + "\"");
-      if (flag == "--seconds") {
+      const bool seconds = flag == "--seconds";
+      const double lo = seconds ? 0.0 : kMinDt;
+      const double hi = seconds ? kMaxSeconds : kMaxDt;
+      if (!ParseNumber(v, d) || !InRange(d, lo, hi) || (seconds && d <= 0))
+        return fail(flag + ": expected a number " + (seconds ? "above 0" : "from " + Shown(lo)) + " up to " + Shown(hi) +
+                    ", got \"" + v + "\"");
+      if (seconds) {
         o.seconds = d;
       } else {
         o.dt = d;
@@ -105,14 +138,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (flag == "--frames") {
       if (!in.value(flag, v, r.error)) return r;
       long n = 0;
-      if (!ParseNumber(v, n) || n < 0) return fail("--frames: expected a whole number >= 0, got \"" + v + "\"");
+      if (!ParseNumber(v, n) || n < 0 || n > kMaxFrames)
+        return fail("--frames: expected a whole number from 0 to " + std::to_string(kMaxFrames) + ", got \"" + v + "\"");
       o.frames = n;
     } else if (flag == "--screen") {
       std::string w, h;
       if (!in.value(flag, w, r.error) || !in.value(flag, h, r.error)) return r;
       if (!ParseNumber(w, o.screen_width) || !ParseNumber(h, o.screen_height) || o.screen_width <= 0 ||
-          o.screen_height <= 0)
-        return fail("--screen: expected two positive whole numbers (width height), got \"" + w + " " + h + "\"");
+          o.screen_height <= 0 || o.screen_width > kMaxScreenSide || o.screen_height > kMaxScreenSide)
+        return fail("--screen: expected two whole numbers from 1 to " + std::to_string(kMaxScreenSide) +
+                    " (width height), got \"" + w + " " + h + "\"");
     } else {
       return fail("unknown flag \"" + flag + "\" (see --help)");
     }
@@ -135,7 +170,8 @@ std::string HelpTextFlags() {
 
 Plays the default content in a window. Flags:
   --headless            run without a window (same rules, fixed time step)
-  --scene NAME          scene to start in (default: the default scene)
+  --scene NAME          scene to start in (default: the start screen in a
+                        window, the first map headless)
   --seconds S           run for S seconds of game frames, then exit
   --frames N            run N frames, then exit
   --dt D                seconds per frame (default 0.0166667; the window
@@ -149,11 +185,15 @@ Plays the default content in a window. Flags:
   --touch               touch controls instead of mouse and keyboard (both
                         modes; mouse and keyboard otherwise)
   --day-time H          start at this time of day (hours, 0 to 24)
+  --seed N              seed the game's random draws with N, for a
+                        reproducible run (default: fresh from the system)
   --world-seed N        generate the island from seed N (as if the loaded
                         game had it; 0: draw a new one)
+  --show MENU           half a second in, open a menu as the player would:
+                        pause (Esc), game-over (the player dies), or the
+                        start screen's load or settings
   --dump-world FILE     headless: write the generated world as JSON after the
                         first frame, then exit
-  --seed N              seed the game's random generator with N (default 0)
   --commands FILE       run console commands at their times: one a line,
                         "AT COMMAND ARGS" (AT in seconds since the start)
   --dump-state FILE     write the game's state as JSON when the run ends
@@ -167,6 +207,11 @@ Window only:
   --fullscreen          start in fullscreen (F11 toggles)
   --no-vsync            do not wait for the display between frames
   --gles                use an OpenGL ES 3.0 context, as phones do
+Other:
+  --check-content [DIR] load every file of a content folder (the game's own
+                        when DIR is left out) without a window, print each
+                        problem as one line; exit 0 when clean, 1 otherwise
+  --version             print the version
   --help                show this text
 )";
 }

@@ -1,15 +1,19 @@
 #include "app/game_runner.h"
 
-#include "app/state_dump.h"
-#include "platform/random.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/content_path.h"
+#include "app/show_screen.h"
+#include "app/state_dump.h"
 #include "core/the_game.h"
+#include "data/craft_data.h"
+#include "platform/application.h"
 #include "platform/asset_database.h"
 #include "platform/content_error.h"
 #include "platform/files.h"
@@ -17,6 +21,7 @@
 #include "platform/input/input_script.h"
 #include "platform/log.h"
 #include "platform/navigation/nav_cache.h"
+#include "platform/random.h"
 #include "platform/scene_manager.h"
 #include "save/player_data.h"
 #include "worldgen/world_dump.h"
@@ -29,10 +34,6 @@ namespace {
 // A sped-up frame is cut into frames no longer than this: within the physics
 // steps one frame may take.
 constexpr float kMaxGameFrame = 0.1f;
-
-std::filesystem::path ContentRoot(const Options& o) {
-  return o.content_dir.empty() ? std::filesystem::path(HOLLOWFEN_DEFAULT_CONTENT) : std::filesystem::path(o.content_dir);
-}
 
 void PrintSummary(const std::string& scene, long frames, double seconds) {
   PlayerData* r = PlayerData::Get();
@@ -52,12 +53,38 @@ RunStart StartRun(const Options& o) {
   RunStart run;
   // Before the scene loads: the HUD and the controls read it as they come up.
   TheGame::SetMobile(o.touch);
+  // New worlds and new record ids must differ from run to run; tests, bots and
+  // replays ask for a fixed seed instead.
+  // A recorded run draws its seed from the system too, but keeps it, so that
+  // the replay starts from the same one.
+  std::optional<int> seed = o.seed;
+  if (!seed && !o.record.empty()) {
+    Random::SeedFromEntropy();
+    seed = Random::Range(0, std::numeric_limits<int>::max());
+  }
+  if (seed) Random::InitState(*seed);
+  else Random::SeedFromEntropy();
   if (!o.data_dir.empty()) Files::SetDataFolder(o.data_dir);
+  // A second game on the same folder would overwrite the first one's saves.
+  if (std::string error; !Files::LockDataFolder(&error)) {
+    std::fprintf(stderr, "hollowfen: %s\n", error.c_str());
+    run.exit_code = 1;
+    return run;
+  }
   Log::SetFile(Files::DataFolder() / "hollowfen.log");
   NavCache::SetFolder(Files::DataFolder() / "navcache");
 
+  const std::filesystem::path content = FindContent(o.content_dir);
+  if (content.empty()) {
+    std::fprintf(stderr,
+                 "hollowfen: no content folder found beside the game or under its install prefix; "
+                 "give one with --content DIR\n");
+    run.exit_code = 1;
+    return run;
+  }
   try {
-    AssetDatabase::Load(ContentRoot(o));
+    AssetDatabase::Load(content);
+    ItemData::CheckUniqueIds();
   } catch (const ContentError& e) {
     std::fprintf(stderr, "hollowfen: %s\n", e.what());
     run.exit_code = 1;
@@ -85,17 +112,26 @@ RunStart StartRun(const Options& o) {
     }
   }
 
-  const std::string scene = o.scene.empty() ? kDefaultScene : o.scene;
+  // Without --scene the game resumes in the map of the last save (the one it
+  // was saved in, or the one its player was crossing into).
+  std::string scene = o.scene;
+  if (scene.empty()) {
+    const PlayerData* record = PlayerData::LoadLast();
+    scene = record && SceneManager::Exists(record->current_scene) ? record->current_scene : kDefaultScene;
+  }
   if (!SceneManager::Exists(scene)) {
     std::fprintf(stderr, "hollowfen: no scene named \"%s\"\n", scene.c_str());
     run.exit_code = 2;
     return run;
   }
-  if (o.seed) Random::InitState(*o.seed);
   SceneManager::Load(scene);
   if (PlayerData* record = PlayerData::Get(); record && o.day_time) record->day_time = static_cast<float>(*o.day_time);
   if (PlayerData* record = PlayerData::Get(); record && o.world_seed) record->world_seed = *o.world_seed;
-  if (!o.record.empty()) run.recorder = std::make_unique<RunRecorder>(o.record, o, *run.console);
+  if (!o.record.empty()) {
+    Options recorded = o;
+    recorded.seed = seed;
+    run.recorder = std::make_unique<RunRecorder>(o.record, recorded, *run.console);
+  }
   return run;
 }
 
@@ -177,10 +213,12 @@ int RunHeadless(const Options& o) {
   const float dt = static_cast<float>(o.dt);
   double t = 0;
   long done = 0;
-  for (; done < frames; ++done) {
+  // A menu's Quit ends the run too (it saved already).
+  for (; done < frames && !Application::IsQuitRequested(); ++done) {
     Input::BeginFrame();
     if (!run.BeforeFrame(t + dt, dt)) break;
     t += dt;
+    ShowScreenStep(o, t);
     run.Frame(dt);
   }
   return FinishRun(run, o, done, t);

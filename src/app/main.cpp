@@ -4,6 +4,7 @@
 
 #include "app/command_file.h"
 #include "app/command_line.h"
+#include "app/content_check.h"
 #include "app/game_runner.h"
 #include "backend/sdl/window_runner.h"
 
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (parsed.options.version) {
+    std::puts(VersionText().c_str());
+    return 0;
+  }
+  if (parsed.options.check_content) return RunContentCheck(parsed.options);
   if (parsed.options.headless) return RunHeadless(parsed.options);
   return RunWindow(parsed.options);
 }

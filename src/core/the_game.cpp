@@ -1,6 +1,11 @@
 #include "core/the_game.h"
 
+#include <limits>
+
+#include "core/exit_zone.h"
 #include "data/game_data.h"
+#include "platform/log.h"
+#include "platform/mathf.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -9,6 +14,7 @@
 #include "player/the_camera.h"
 #include "creatures/character.h"
 #include "data/craft_data.h"
+#include "ui/black_panel.h"
 #include "world/construction.h"
 #include "world/content_warning.h"
 #include "world/item.h"
@@ -53,7 +59,6 @@ void TheGame::EnsureManager(const char* type_name, const Template* tmpl) {
 void TheGame::Start() {
   PlayerData* record = PlayerData::Get();
   if (!record) return;
-  // Arrival through exits comes with scene travel.
   PlacePlayer(*record);
   record->current_scene = scene().name();
   GameObject* spawns = scene().CreateObject("SaveFileSpawns");
@@ -61,17 +66,37 @@ void TheGame::Start() {
   SpawnConstructions(*record, spawns);
   SpawnPlants(*record, spawns);
   SpawnCharacters(*record, spawns);
+  FadeIn();
 }
 
-// A game saved in this scene puts the player back where it was saved.
+// A game saved in this scene puts the player back where it was saved; one
+// that came through an exit puts it at the matching entry, facing away.
 void TheGame::PlacePlayer(const PlayerData& record) {
   if (record.current_scene.empty() || record.current_scene != scene().name()) return;
-  if (record.current_entry_index >= 0) return;
   PlayerCharacter* player = PlayerCharacter::Get();
-  if (!player) return;
-  const glm::vec3 pos = record.current_pos.ToVector3();
+  if (!player || record.current_entry_index == 0) return;
+  glm::vec3 pos = record.current_pos.ToVector3();
+  if (record.current_entry_index > 0) {
+    const ExitZone* entry = ExitZone::GetIndex(record.current_entry_index);
+    if (!entry) return;
+    const glm::vec3 offset = entry->entry_offset;
+    pos = entry->transform().position() + offset;
+    const glm::vec3 flat(offset.x, 0.0f, offset.z);
+    if (glm::length(flat) > 0.1f) {
+      player->transform().SetRotation(mathf::LookRotation(glm::normalize(flat)));
+      player->facing = glm::normalize(flat);
+    }
+  }
   player->transform().SetPosition(pos);
   if (TheCamera* camera = TheCamera::Get()) camera->MoveToTarget(pos);
+}
+
+// The scene comes out of black, unless something keeps it black on purpose.
+void TheGame::FadeIn() {
+  BlackPanel* black = BlackPanel::Get();
+  if (!black || black->IsVisible()) return;
+  black->Show(true);
+  black->Hide(false);
 }
 
 // Items dropped in this scene come back unless one with that uid is already here.
@@ -133,8 +158,13 @@ float TheGame::GetGameTimeSpeed() const {
 void TheGame::Save() {
   PlayerData* record = PlayerData::Get();
   if (!record) return;
-  record->current_scene = scene().name();
   auto& links = Links();
+  // A game must never load dead: the last save made alive stays on disk.
+  if (links.is_player_dead && links.is_player_dead()) {
+    Log::Info("Not saving: the player is dead; the last save stays as it was");
+    return;
+  }
+  record->current_scene = scene().name();
   record->current_pos = Vector3Data(links.player_position ? links.player_position() : glm::vec3(0.0f));
   record->current_entry_index = -1;
   record->Save();
@@ -183,7 +213,8 @@ void TheGame::Update() {
 void TheGame::AdvanceClock(PlayerData& record, float dt) const {
   record.day_time += GetGameTimeSpeed() / 3600.0f * dt;
   if (record.day_time >= 24.0f) {
-    record.day += 1;
+    // The counter stops at its last day rather than overflow.
+    if (record.day < std::numeric_limits<int32_t>::max()) record.day += 1;
     record.day_time = 0.0f;
   }
 }

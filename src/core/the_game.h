@@ -71,6 +71,7 @@ class TheGame : public Component {
  private:
   void EnsureManager(const char* type_name, const Template* tmpl);
   void PlacePlayer(const PlayerData& record);
+  void FadeIn();
   void SpawnDroppedItems(PlayerData& record, GameObject* parent);
   void SpawnConstructions(PlayerData& record, GameObject* parent);
   void SpawnPlants(PlayerData& record, GameObject* parent);

@@ -109,6 +109,9 @@ class ItemData : public CraftData {
   static EquipSlot GetEquipType(int index);
 
   static void Load(const std::string& folder);
+  // The content check the executable runs before any scene: two items with
+  // one id in the same folder are a ContentError naming the second file.
+  static void CheckUniqueIds();
   static ItemData* Get(const std::string& id);
   static const std::vector<ItemData*>& GetAll();
 };

@@ -1,5 +1,8 @@
 #include "data/craft_data.h"
 
+#include <map>
+#include <string>
+
 #include "actions/m_action.h"
 #include "data/bonus_effect_data.h"
 #include "data/definition_folder.h"
@@ -48,6 +51,15 @@ EquipSlot ItemData::GetEquipType(int index) {
   }
 }
 
+namespace {
+
+void ThrowDuplicate(const ItemData& item, const ItemData& first) {
+  throw ContentError(item.source, "id",
+                     "expected an id no other item has, \"" + item.id + "\" is also the id of " + first.source);
+}
+
+}  // namespace
+
 // Ids are the keys of save files, so two items with one id is an authoring
 // error that stops the load at the second one.
 void ItemData::Load(const std::string& folder) {
@@ -56,10 +68,17 @@ void ItemData::Load(const std::string& folder) {
   AppendFolderDefinitions(folder, item_data);
   for (ItemData* item : item_data) {
     auto [it, added] = item_dict.emplace(item->id, item);
-    if (!added)
-      throw ContentError(item->source, "id",
-                         "expected an id no other item has, \"" + item->id + "\" is also the id of " +
-                             it->second->source);
+    if (!added) ThrowDuplicate(*item, *it->second);
+  }
+}
+
+void ItemData::CheckUniqueIds() {
+  std::map<std::string, std::map<std::string, const ItemData*>> by_folder;
+  for (const Asset* asset : AssetDatabase::AllAssets()) {
+    const auto* item = dynamic_cast<const ItemData*>(asset);
+    if (!item) continue;
+    auto [it, added] = by_folder[item->folder].emplace(item->id, item);
+    if (!added) ThrowDuplicate(*item, *it->second);
   }
 }
 

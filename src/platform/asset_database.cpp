@@ -68,6 +68,12 @@ std::vector<AssetDatabase::ContentCheck>& ContentChecks() {
   return checks;
 }
 
+ContentError TooDeep(const std::string& file, int depth) {
+  return ContentError(file, "children", "expected an object tree at most " + std::to_string(kMaxObjectDepth) +
+                                            " levels deep with the templates it instances, this one has " +
+                                            std::to_string(depth));
+}
+
 std::unique_ptr<AssetDatabase>& Current() {
   static std::unique_ptr<AssetDatabase> db;
   return db;
@@ -87,7 +93,10 @@ struct AssetDatabase::Data {
 // Fills one Data from a content folder: stubs first, then fields.
 class AssetDatabase::Loader : public ContentNames {
  public:
-  Loader(Data& data, const fs::path& root) : d_(data), root_(root) {
+  // With `problems`, every file is tried and each error is listed there
+  // instead of stopping the load at the first one.
+  Loader(Data& data, const fs::path& root, std::vector<std::string>* problems = nullptr)
+      : d_(data), root_(root), problems_(problems) {
     fs::path shown = root.lexically_normal();
     if (shown.filename().empty()) shown = shown.parent_path();
     base_ = shown.filename().generic_string();
@@ -99,22 +108,31 @@ class AssetDatabase::Loader : public ContentNames {
     if (!fs::exists(root_, ec)) return;
     if (!fs::is_directory(root_, ec)) throw ContentError(base_, "", "expected a content folder");
     CreateStubs();
-    for (auto& [asset, doc] : asset_docs_) DecodeAsset(*asset, doc, *this);
+    for (auto& [asset, doc] : asset_docs_) Guard([&] { DecodeAsset(*asset, doc, *this); });
     for (auto& [name, doc] : template_docs_) {
-      std::string cycle;
-      DecodedTemplate(name, cycle);
+      Guard([&] {
+        std::string cycle;
+        DecodedTemplate(name, cycle);
+      });
+      decoding_.clear();
     }
-    for (auto& [scene, doc] : scene_docs_) DecodeScene(*scene, doc, *this);
-    for (const auto& asset : d_.assets) asset->OnLoaded();
+    for (auto& [scene, doc] : scene_docs_) {
+      Guard([&] {
+        DecodeScene(*scene, doc, *this);
+        for (const ObjectDesc& object : scene->objects)
+          if (ObjectDepth(object) > kMaxObjectDepth) throw TooDeep(scene->source, ObjectDepth(object));
+      });
+    }
+    for (const auto& asset : d_.assets) Guard([&] { asset->OnLoaded(); });
     RunContentChecks();
   }
 
-  void RunContentChecks() const {
+  void RunContentChecks() {
     ContentView view;
     for (const auto& asset : d_.assets) view.assets.push_back(asset.get());
     for (const auto& [name, t] : d_.templates) view.templates.push_back(t.get());
     for (const auto& [name, scene] : d_.scenes) view.scenes.push_back(scene.get());
-    for (ContentCheck check : ContentChecks()) check(view);
+    for (ContentCheck check : ContentChecks()) Guard([&] { check(view); });
   }
 
   std::vector<const Asset*> FindAssets(std::string_view name) const override {
@@ -138,9 +156,18 @@ class AssetDatabase::Loader : public ContentNames {
       cycle += t->name;
       return nullptr;
     }
+    // Each instance adds a level, so a longer chain is too deep anyway; it is
+    // refused before it can run the loader out of stack.
+    if (decoding_.size() >= static_cast<size_t>(kMaxObjectDepth))
+      throw ContentError(decoding_.back()->source, "template",
+                         "expected templates nested at most " + std::to_string(kMaxObjectDepth) +
+                             " deep, \"" + t->name + "\" goes deeper");
     decoding_.push_back(t);
     DecodeTemplate(*t, template_docs_.at(t->name), *this);
     decoding_.pop_back();
+    t->depth = ObjectDepth(t->root);
+    // Instantiate builds the root one level down.
+    if (t->depth + 1 > kMaxObjectDepth) throw TooDeep(t->source, t->depth + 1);
     done_.insert(t);
     return t;
   }
@@ -152,15 +179,27 @@ class AssetDatabase::Loader : public ContentNames {
     return out + "/" + file.filename().generic_string();
   }
 
+  template <typename F>
+  void Guard(F&& step) {
+    if (!problems_) return step();
+    try {
+      step();
+    } catch (const ContentError& e) {
+      const std::string line = e.what();
+      if (std::find(problems_->begin(), problems_->end(), line) == problems_->end()) problems_->push_back(line);
+    }
+  }
+
   void CreateStubs() {
-    if (fs::path game = root_ / "game.json"; fs::is_regular_file(game)) AddDefinition("", game, "GameData", "game");
+    if (fs::path game = root_ / "game.json"; fs::is_regular_file(game))
+      Guard([&] { AddDefinition("", game, "GameData", "game"); });
     for (const std::string& folder : SubfoldersOf(root_)) {
       if (folder == kTemplates) AddTemplates(root_ / folder);
       else if (folder == kScenes) AddScenes(root_ / folder);
       else if (folder == kSounds) AddSounds(root_ / folder);
       else
         for (const fs::path& file : FilesOf(root_ / folder, {".json"}))
-          AddDefinition(folder, file, FolderType(folder), file.stem().string());
+          Guard([&] { AddDefinition(folder, file, FolderType(folder), file.stem().string()); });
     }
   }
 
@@ -184,19 +223,21 @@ class AssetDatabase::Loader : public ContentNames {
   }
 
   void AddSounds(const fs::path& dir) {
-    for (const fs::path& file : FilesOf(dir, {".wav", ".ogg"})) {
-      const std::string shown = Display(kSounds, file);
-      std::unique_ptr<AudioClip> clip;
-      try {
-        clip = AudioClip::FromFile(file);
-      } catch (const ContentError& e) {
-        throw ContentError(shown, e.field, e.expected, e.where);
-      }
-      clip->asset_name = file.stem().string();
-      clip->folder = std::string(kSounds);
-      clip->source = shown;
-      Register(std::move(clip));
+    for (const fs::path& file : FilesOf(dir, {".wav", ".ogg"})) Guard([&] { AddSound(file); });
+  }
+
+  void AddSound(const fs::path& file) {
+    const std::string shown = Display(kSounds, file);
+    std::unique_ptr<AudioClip> clip;
+    try {
+      clip = AudioClip::FromFile(file);
+    } catch (const ContentError& e) {
+      throw ContentError(shown, e.field, e.expected, e.where);
     }
+    clip->asset_name = file.stem().string();
+    clip->folder = std::string(kSounds);
+    clip->source = shown;
+    Register(std::move(clip));
   }
 
   void AddTemplates(const fs::path& dir) {
@@ -204,8 +245,10 @@ class AssetDatabase::Loader : public ContentNames {
       auto t = std::make_unique<Template>();
       t->name = file.stem().string();
       t->source = Display(kTemplates, file);
-      template_docs_.emplace(t->name, JsonDocument::ReadFile(file, t->source));
-      d_.templates.emplace(t->name, std::move(t));
+      Guard([&] {
+        template_docs_.emplace(t->name, JsonDocument::ReadFile(file, t->source));
+        d_.templates.emplace(t->name, std::move(t));
+      });
     }
   }
 
@@ -214,8 +257,10 @@ class AssetDatabase::Loader : public ContentNames {
       auto s = std::make_unique<SceneDesc>();
       s->name = file.stem().string();
       s->source = Display(kScenes, file);
-      scene_docs_.emplace_back(s.get(), JsonDocument::ReadFile(file, s->source));
-      d_.scenes.emplace(s->name, std::move(s));
+      Guard([&] {
+        scene_docs_.emplace_back(s.get(), JsonDocument::ReadFile(file, s->source));
+        d_.scenes.emplace(s->name, std::move(s));
+      });
     }
   }
 
@@ -227,6 +272,7 @@ class AssetDatabase::Loader : public ContentNames {
 
   Data& d_;
   fs::path root_;
+  std::vector<std::string>* problems_;
   std::string base_;
   std::vector<std::pair<Asset*, JsonDocument>> asset_docs_;
   std::map<std::string, JsonDocument, std::less<>> template_docs_;
@@ -243,6 +289,18 @@ AssetDatabase& AssetDatabase::Load(const fs::path& content_root) {
   Loader(*db->data_, content_root).Run();
   Current() = std::move(db);
   return *Current();
+}
+
+std::vector<std::string> AssetDatabase::Check(const fs::path& content_root) {
+  std::vector<std::string> problems;
+  AssetDatabase db;
+  std::error_code ec;
+  if (!fs::is_directory(content_root, ec)) {
+    problems.push_back(content_root.generic_string() + ": expected a content folder");
+    return problems;
+  }
+  Loader(*db.data_, content_root, &problems).Run();
+  return problems;
 }
 
 AssetDatabase& AssetDatabase::Get() {

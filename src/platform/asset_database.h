@@ -41,6 +41,10 @@ class AssetDatabase {
   // Loads `content_root` and makes it the run's database. Throws ContentError;
   // the database loaded before stays in place then.
   static AssetDatabase& Load(const std::filesystem::path& content_root);
+  // Loads `content_root` on the side, trying every file, and lists each
+  // problem as one line naming the file and the field; empty when clean. The
+  // run's database is left as it was.
+  static std::vector<std::string> Check(const std::filesystem::path& content_root);
   // The loaded database (an empty one before any Load).
   static AssetDatabase& Get();
   // Drops everything (tests). Definitions held elsewhere dangle afterwards.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,11 +95,18 @@ bool Files::Exists(const fs::path& path) {
   return fs::exists(path, ec);
 }
 
-bool Files::WriteAtomic(const fs::path& path, std::string_view contents, std::string* error) {
-  // The pid keeps two running games from sharing one temporary file.
+fs::path Files::TempPathOf(const fs::path& path) {
   fs::path temp = path;
   temp += ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return temp;
+}
+
+bool Files::WriteAtomic(const fs::path& path, std::string_view contents, std::string* error) {
+  const fs::path temp = TempPathOf(path);
+  // Only our own leftover (a crash of a process that had our id) goes; a fresh
+  // file, never a link someone left there, takes the data.
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(error, Errno("cannot create", temp));
   if (!WriteAll(fd, contents) || ::fsync(fd) != 0) {
     std::string message = Errno("cannot write", temp);
@@ -116,6 +124,29 @@ bool Files::WriteAtomic(const fs::path& path, std::string_view contents, std::st
     ::unlink(temp.c_str());
     return Fail(error, std::move(message));
   }
+  // Makes the rename itself durable; the file is complete either way.
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool Files::LockDataFolder(std::string* error) {
+  static int held = -1;  // kept open for the life of the process: closing it would unlock
+  const fs::path folder = DataFolder();
+  if (held >= 0) return true;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, Errno("cannot open the data folder", folder));
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool taken = errno == EWOULDBLOCK;
+    std::string message = taken ? "another game is already running on the data folder " + folder.string()
+                                : Errno("cannot lock the data folder", folder);
+    ::close(fd);
+    return Fail(error, std::move(message));
+  }
+  held = fd;
   return true;
 }
 

@@ -27,6 +27,14 @@ class Files {
   // `path` as it was and, when `error` is given, says why.
   static bool WriteAtomic(const std::filesystem::path& path, std::string_view contents,
                           std::string* error = nullptr);
+  // The temporary file WriteAtomic uses for `path`: this process's own, so two
+  // games never write, or remove, each other's.
+  static std::filesystem::path TempPathOf(const std::filesystem::path& path);
+
+  // Claims the data folder for this process until it exits (an advisory lock
+  // on the folder). False when another process holds it, or the folder cannot
+  // be opened; `error` then says which.
+  static bool LockDataFolder(std::string* error = nullptr);
 };
 
 }  // namespace hollowfen

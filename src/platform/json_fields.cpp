@@ -93,7 +93,11 @@ int32_t ReadInt(const Json& v, const Ctx& ctx, const std::string& field) {
 
 float ReadFloat(const Json& v, const Ctx& ctx, const std::string& field) {
   if (!v.is_number()) Expected(ctx, field, "a number", v);
-  return static_cast<float>(v.get<double>());
+  const double d = v.get<double>();
+  // Beyond the float's range the conversion itself is undefined.
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    Expected(ctx, field, "a number a 32-bit float can hold", v);
+  return static_cast<float>(d);
 }
 
 std::string ReadString(const Json& v, const Ctx& ctx, const std::string& field) {
@@ -250,24 +254,49 @@ std::vector<T> ReadArray(const Json& v, const Ctx& ctx, const std::string& field
   return out;
 }
 
+std::string Number(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+template <typename T>
+T InFieldRange(const FieldDef& f, T value, const Json& v, const Ctx& ctx, const std::string& field) {
+  const double d = static_cast<double>(value);
+  if (d < f.min || d > f.max) Expected(ctx, field, "a number from " + Number(f.min) + " to " + Number(f.max), v);
+  return value;
+}
+
 FieldValue DecodeValue(const FieldDef& f, const Json& v, const Ctx& ctx, const std::string& field) {
   if (v.is_null() && IsReference(f.kind)) return std::monostate{};
+  auto int_in = [&](const Json& e, const std::string& name) { return InFieldRange(f, ReadInt(e, ctx, name), e, ctx, name); };
+  auto float_in = [&](const Json& e, const std::string& name) {
+    return InFieldRange(f, ReadFloat(e, ctx, name), e, ctx, name);
+  };
   auto as = [&](auto reader) { return [&, reader](const Json& e, const std::string& name) { return reader(e, ctx, name); }; };
   switch (f.kind) {
     case FieldKind::Bool: return ReadBool(v, ctx, field);
-    case FieldKind::Int: return ReadInt(v, ctx, field);
-    case FieldKind::Float: return ReadFloat(v, ctx, field);
+    case FieldKind::Int: return int_in(v, field);
+    case FieldKind::Float: return float_in(v, field);
     case FieldKind::String: return ReadString(v, ctx, field);
-    case FieldKind::Vec2: return ReadVec2(v, ctx, field);
-    case FieldKind::Vec3: return ReadVec3(v, ctx, field);
+    case FieldKind::Vec2: {
+      const glm::vec2 out = ReadVec2(v, ctx, field);
+      for (int i = 0; i < 2; ++i) InFieldRange(f, out[i], v, ctx, field);
+      return out;
+    }
+    case FieldKind::Vec3: {
+      const glm::vec3 out = ReadVec3(v, ctx, field);
+      for (int i = 0; i < 3; ++i) InFieldRange(f, out[i], v, ctx, field);
+      return out;
+    }
     case FieldKind::Quat: return ReadQuat(v, ctx, field);
     case FieldKind::Color: return ReadColor(v, ctx, field);
     case FieldKind::Enum: return ReadEnum(f.enum_info, v, ctx, field);
     case FieldKind::AssetRef: return ReadAssetRef(f.target, v, ctx, field);
     case FieldKind::TemplateRef: return ReadTemplateRef(v, ctx, field);
     case FieldKind::ObjectRef: return ReadObjectPath(f.target, v, ctx, field);
-    case FieldKind::IntArray: return ReadArray<int32_t>(v, ctx, field, "integers", as(ReadInt));
-    case FieldKind::FloatArray: return ReadArray<float>(v, ctx, field, "numbers", as(ReadFloat));
+    case FieldKind::IntArray: return ReadArray<int32_t>(v, ctx, field, "integers", int_in);
+    case FieldKind::FloatArray: return ReadArray<float>(v, ctx, field, "numbers", float_in);
     case FieldKind::StringArray: return ReadArray<std::string>(v, ctx, field, "strings", as(ReadString));
     case FieldKind::Vec3Array: return ReadArray<glm::vec3>(v, ctx, field, "[x, y, z]", as(ReadVec3));
     case FieldKind::EnumArray:
@@ -460,13 +489,38 @@ const Json& Root(const JsonDocument& doc) { return doc.impl().root; }
 JsonDocument JsonDocument::Parse(std::string_view text, const std::string& display) {
   auto impl = std::make_shared<Impl>();
   impl->display = display;
+  // The keys of the objects being read, so a number out of range can be named.
+  std::vector<std::string> keys;
+  auto field = [&keys] {
+    std::string out;
+    for (const std::string& k : keys) {
+      if (k.empty()) continue;
+      out += (out.empty() ? "" : ".") + k;
+    }
+    return out;
+  };
+  auto watch = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    using E = Json::parse_event_t;
+    if ((event == E::object_start || event == E::array_start) && depth >= kMaxJsonDepth)
+      throw ContentError(display, field(),
+                         "expected arrays and objects nested at most " + std::to_string(kMaxJsonDepth) + " deep");
+    if (event == E::object_start) keys.emplace_back();
+    else if (event == E::object_end && !keys.empty()) keys.pop_back();
+    else if (event == E::key && !keys.empty()) keys.back() = parsed.get<std::string>();
+    return true;
+  };
   try {
-    impl->root = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+    impl->root = Json::parse(text.begin(), text.end(), watch, true, /*ignore_comments=*/true);
   } catch (const Json::parse_error& e) {
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
     if (size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
     throw ContentError(display, "", "expected valid JSON: " + what);
+  } catch (const Json::exception& e) {
+    // A number no double can hold (1e400) fails while its field is being read.
+    std::string what = e.what();
+    if (size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+    throw ContentError(display, field(), "expected a number within range: " + what);
   }
   JsonDocument doc;
   doc.impl_ = std::move(impl);

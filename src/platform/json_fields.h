@@ -43,6 +43,10 @@ class ContentNames {
   virtual const Template* DecodedTemplate(std::string_view name, std::string& cycle) = 0;
 };
 
+// Deeper nesting is refused as a content error: no content needs a fifth of
+// it, and the readers that walk a document must not run out of stack.
+inline constexpr int kMaxJsonDepth = 64;
+
 // One parsed content file.
 class JsonDocument {
  public:

@@ -1,6 +1,11 @@
 #include "platform/random.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -27,6 +32,25 @@ constexpr Random::State Seeded(int seed) {
 Random::State Random::state_ = Seeded(0);
 
 void Random::InitState(int seed) { state_ = Seeded(seed); }
+
+void Random::SeedFromEntropy() {
+  uint64_t words[2] = {0, 0};
+  auto* bytes = reinterpret_cast<unsigned char*>(words);
+  size_t got = 0;
+  while (got < sizeof words) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof words - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got < sizeof words) {
+    // No entropy source: the clock and the process id still differ per run.
+    words[0] ^= static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    words[1] ^= static_cast<uint64_t>(::getpid()) * kMultiplier;
+  }
+  SetState({words[0], words[1]});
+  NextUInt();  // the first output of a raw state is only a shuffle of it
+}
 
 uint32_t Random::NextUInt() {
   const uint64_t old = state_.state;

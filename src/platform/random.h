@@ -12,7 +12,9 @@
 //   inc is odd; InitState always uses the default 1442695040888963407.
 // Seeding (the reference srandom procedure with the default stream):
 //   state = 0; inc = 1442695040888963407; step; state += uint64(uint32(seed)); step
-// The game starts as if InitState(0) had been called.
+// The engine starts as if InitState(0) had been called; the game itself seeds
+// it from the operating system's entropy at start (SeedFromEntropy) unless a
+// run asks for a fixed seed.
 //
 // Draws:
 //   Range(int min, int max)     uniform in [min, max), min when max <= min,
@@ -39,6 +41,9 @@ class Random {
   };
 
   static void InitState(int seed);
+  // Fresh state and stream from the operating system's entropy (the clock and
+  // the process id when the system has none).
+  static void SeedFromEntropy();
   static uint32_t NextUInt();
   static int Range(int min, int max);
   static float Range(float min, float max);

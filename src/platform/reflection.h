@@ -4,6 +4,7 @@
 // inspector. Field names are the code's names (`use_range`, `inventory_max`).
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,11 @@ struct FieldDef {
   FieldKind kind;
   const EnumInfo* enum_info = nullptr;   // Enum, EnumArray
   const TypeInfo* target = nullptr;      // AssetRef*: asset type; ObjectRef*: component type or null for GameObject; Struct*: record type
+  // Int, Float, Vec2 and Vec3 fields (each part) and the arrays of numbers: the
+  // values content may give. Every
+  // size that allocates or loops has bounds, so one typo cannot exhaust memory.
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
   // Writes a decoded value into the member of obj. obj is what TypeInfo::create
   // gives for the owning type: the Component* or Asset* (as void*), or the
   // struct itself. A value of another alternative leaves the member as it is;

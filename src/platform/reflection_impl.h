@@ -245,6 +245,12 @@ void* CreateStruct() { return new T; }
 template <typename T>
 void DestroyStruct(void* p) { delete static_cast<T*>(p); }
 
+inline FieldDef InRange(FieldDef field, double lo, double hi) {
+  field.min = lo;
+  field.max = hi;
+  return field;
+}
+
 // Adds a type to the registry during static initialisation.
 struct Registrar {
   explicit Registrar(const TypeInfo& type) { TypeRegistry::Add(&type); }
@@ -264,6 +270,8 @@ FieldDef MakeField(std::string name, M Owner::*member) {
 
 // A field of the type being registered, named as its member.
 #define HF_FIELD(member) ::hollowfen::reflect_detail::FieldOf<HfSelf>(#member, &HfSelf::member)
+// The same, for a number content may only give from lo to hi (both included).
+#define HF_FIELD_IN(member, lo, hi) ::hollowfen::reflect_detail::InRange(HF_FIELD(member), lo, hi)
 
 // Defines T::StaticType() and registers T. The table is filled on first use;
 // a field that refers back to T (an item's container_data) only takes the

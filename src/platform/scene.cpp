@@ -142,8 +142,9 @@ void Scene::AddComponents(GameObject* go, const ObjectDesc& desc, BuildScope& sc
 
 GameObject* Scene::BuildNode(Scene& scene, const ObjectDesc& desc, GameObject* parent, BuildScope& scope,
                              std::vector<Component*>& created, int depth) {
-  // Content rejects instance cycles; this bound only keeps a bad tree from recursing forever.
-  if (depth > 64) return nullptr;
+  // Content rejects instance cycles and deeper trees; this bound only keeps a
+  // tree made in code from recursing forever.
+  if (depth > kMaxObjectDepth) return nullptr;
   GameObject* go;
   if (desc.instance_of) {
     go = BuildInstance(scene, *desc.instance_of, parent, created, depth);

@@ -1,10 +1,12 @@
 #include "player/joystick_mobile.h"
 
 #include "core/the_game.h"
+#include "platform/canvas/canvas.h"
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/ui_rect.h"
 #include "platform/mathf.h"
 #include "platform/time.h"
+#include "player/player_controls.h"
 #include "player/player_controls_mouse.h"
 
 namespace hollowfen {
@@ -37,15 +39,16 @@ void JoystickMobile::Update() {
   if (pin) pin->anchored_position = glm::vec2(dir.x, -dir.y) * kPinReach;
 }
 
-// Moves the rectangle's pivot onto a screen point, whatever its anchors.
+// The ring stands where the drag began, in the HUD's own units from its
+// centre; without a HUD, in its own canvas's.
 void JoystickMobile::PlaceAt(const glm::vec2& screen_px) {
   if (!rect) return;
-  const RectSpace space = rect->GetSpace();
-  const glm::vec2 pivot_point = space.min + space.size * rect->pivot;
-  const glm::vec3 own = transform().localScale();
-  const glm::vec2 parent_scale = space.scale / glm::vec2(own.x == 0 ? 1 : own.x, own.y == 0 ? 1 : own.y);
-  if (parent_scale.x == 0 || parent_scale.y == 0) return;
-  rect->anchored_position += (screen_px - space.ToScreen(pivot_point)) / parent_scale;
+  rect->anchor_min = rect->anchor_max = glm::vec2(0.5f);
+  if (const auto& to_canvas = ControlsLinks::Get().screen_point_to_canvas_pos) {
+    rect->anchored_position = to_canvas(screen_px);
+  } else if (const Canvas* own = GetComponentInParent<Canvas>()) {
+    rect->anchored_position = own->ScreenToCanvas(screen_px) - own->GetCanvasSize() * 0.5f;
+  }
 }
 
 }  // namespace hollowfen

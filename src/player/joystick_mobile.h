@@ -2,6 +2,7 @@
 // Draws the virtual joystick of touch play: a ring at the point where the drag
 // started and a knob pushed toward the drag. It fades in while the joystick is
 // engaged and out otherwise, and switches itself off with mouse and keyboard.
+// It shares the HUD's scale, and the HUD places it (ScreenPointToCanvasPos).
 #include <glm/glm.hpp>
 
 #include "platform/canvas/canvas_group.h"

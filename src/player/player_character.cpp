@@ -8,6 +8,8 @@
 #include "platform/mathf.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "player/equip_attach.h"
+#include "player/player_character_equip.h"
 #include "player/player_controls.h"
 #include "player/player_controls_mouse.h"
 #include "ui/hud_links.h"
@@ -39,6 +41,9 @@ void PlayerCharacter::Awake() {
   prev_pos = transform().position();
   last_ground_pos = prev_pos;  // the scene's own start, before any saved place
   jump_vect = glm::vec3(0.0f, -1.0f, 0.0f) * fall_speed;
+  character_equip = GetComponent<PlayerCharacterEquip>();
+  for (EquipAttach* point : gameObject().GetComponentsInChildren<EquipAttach>(true))
+    equip_attachments.emplace_back(point);
   FillLinks();
 }
 

@@ -11,6 +11,9 @@
 #include "platform/template.h"
 #include "platform/transform.h"
 #include "platform/render/camera.h"  // the_camera.h needs Camera complete
+#include "player/equip_attach.h"
+#include "player/equip_item.h"
+#include "player/player_character_equip.h"
 #include "player/the_camera.h"
 #include "save/player_data.h"
 #include "world/destructible.h"
@@ -160,13 +163,30 @@ float PlayerCharacter::GetAttackStikesInterval(const Destructible* target) const
 }
 
 // The equipment display gives a shown weapon its own timing once it exists.
-float PlayerCharacter::GetAttackWindup() const { return attack_windup; }
-float PlayerCharacter::GetAttackWindout() const { return attack_windout; }
+// The hand item's model sets the pace of an attack when it is shown.
+float PlayerCharacter::GetAttackWindup() const {
+  const hollowfen::EquipItem* hand = character_equip ? character_equip->GetEquippedItem(EquipSlot::Hand) : nullptr;
+  return hand ? hand->attack_windup : attack_windup;
+}
 
-// Attachment points come with the equipment display; until then there are none.
-EquipAttach* PlayerCharacter::GetEquipAttach(EquipSlot, EquipSide) const { return nullptr; }
+float PlayerCharacter::GetAttackWindout() const {
+  const hollowfen::EquipItem* hand = character_equip ? character_equip->GetEquippedItem(EquipSlot::Hand) : nullptr;
+  return hand ? hand->attack_windout : attack_windout;
+}
 
-glm::vec3 PlayerCharacter::GetProjectileSpawnPos(const ItemData*) const {
+EquipAttach* PlayerCharacter::GetEquipAttach(EquipSlot slot, EquipSide side) const {
+  for (const Ref<EquipAttach>& ref : equip_attachments) {
+    EquipAttach* point = ref.get();
+    if (!point || point->slot != slot) continue;
+    if (point->side == side || point->side == EquipSide::Default || side == EquipSide::Default) return point;
+  }
+  return nullptr;
+}
+
+// Shots leave from the hand that holds the weapon.
+glm::vec3 PlayerCharacter::GetProjectileSpawnPos(const ItemData* weapon) const {
+  const EquipSide side = weapon ? weapon->equip_side : EquipSide::Default;
+  if (const EquipAttach* hand = GetEquipAttach(EquipSlot::Hand, side)) return hand->transform().position();
   return transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
 }
 

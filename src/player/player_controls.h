@@ -21,10 +21,19 @@ struct ControlsLinks {
   // Unset: false.
   std::function<bool()> is_blocking_panel_opened;
 
+  // A screen point in the HUD's own units (ScreenPointToCanvasPos of TheUI).
+  // Unset: none, and the joystick places itself through the canvas layout.
+  std::function<glm::vec2(const glm::vec2& screen_px)> screen_point_to_canvas_pos;
+
+  // A menu has the gamepad this frame, so its buttons do not also act in the
+  // world (TheUI). Unset: false.
+  std::function<bool()> is_pad_in_menu;
+
   static ControlsLinks& Get();
 
   static void CancelCraftSubSelection();
   static bool IsBlockingPanelOpened();
+  static bool IsPadInMenu();
 };
 
 class PlayerControls : public Component {
@@ -39,9 +48,14 @@ class PlayerControls : public Component {
   std::string jump_key = "Left Ctrl";
   std::string cam_rotate_left = "Q";
   std::string cam_rotate_right = "E";
+  // The gamepad's: buttons as Input names them, and the stick that turns the camera.
+  std::string pad_action = "Pad a";
+  std::string pad_attack = "Pad x";
+  std::string pad_jump = "Pad y";
+  std::string pad_turn_axis = "Pad RightX";
 
   // ---- State of this frame ----
-  glm::vec3 move{0.0f};  // length 0 or 1
+  glm::vec3 move{0.0f};  // length 0 to 1 (keys give 1, a stick as far as it is pushed)
   float rotate_cam = 0;  // -1, 0 or 1
   bool press_action = false;
   bool press_attack = false;

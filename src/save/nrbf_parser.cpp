@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "save/nrbf_graph.h"
+#include "save/utf8.h"
 
 namespace hollowfen::nrbf_detail {
 
@@ -303,6 +304,8 @@ std::string_view Parser::Text() {
   }
   Need(n);
   std::string_view s(reinterpret_cast<const char*>(in_.data()) + pos_, n);
+  if (const std::size_t bad = FirstInvalidUtf8(s); bad != std::string_view::npos)
+    Fail("string that is not valid UTF-8 at offset " + std::to_string(pos_ + bad));
   pos_ += n;
   return s;
 }
@@ -367,10 +370,13 @@ Value Parser::PrimitiveValue(PrimitiveType p) {
       v.bits = Little(8);
       break;
     case PrimitiveType::Char: {  // one UTF-8 encoded character
+      const std::size_t at = pos_;
       const uint8_t lead = U8();
       const int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-      if (more < 0) Fail("bad character at offset " + std::to_string(pos_ - 1));
+      if (more < 0) Fail("bad character at offset " + std::to_string(at));
       Little(more);
+      if (!IsValidUtf8({reinterpret_cast<const char*>(in_.data()) + at, static_cast<std::size_t>(more) + 1}))
+        Fail("bad character at offset " + std::to_string(at));
       break;
     }
     case PrimitiveType::Decimal:

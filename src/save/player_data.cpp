@@ -11,9 +11,6 @@ std::unique_ptr<PlayerData> PlayerData::player_data;
 
 namespace {
 
-// World records get ids of 11 to 16 characters: collisions are left to chance.
-std::string NewRecordUID() { return GenerateUniqueID(11, 17); }
-
 template <typename T>
 std::shared_ptr<T> FindRecord(const OrderedMap<std::string, std::shared_ptr<T>>& map, const std::string& uid) {
   const auto* found = map.find(uid);
@@ -188,6 +185,28 @@ bool PlayerData::IsObjectRemoved(const std::string& uid) const {
 }
 
 // ---- World records ----
+
+bool PlayerData::UsesUID(const std::string& uid) const {
+  if (uid.empty()) return false;
+  auto holds = [&](const auto& map) { return map && map->contains(uid); };
+  if (holds(dropped_items) || holds(built_constructions) || holds(sowed_plants) || holds(trained_characters) ||
+      holds(stored_items) || holds(removed_objects) || holds(unique_ids))
+    return true;
+  if (!unique_ids) return false;
+  for (const char* suffix : {"_hp", "_amount", "_fruit", "_fire"})
+    if (unique_ids->contains(uid + suffix)) return true;
+  return false;
+}
+
+// The generator may have been reseeded to a state an earlier session also
+// had (a regenerated world), so a drawn id is checked against the record.
+std::string PlayerData::NewRecordUID() const {
+  std::string uid;
+  do {
+    uid = GenerateUniqueID(11, 17);
+  } while (uid.empty() || UsesUID(uid));
+  return uid;
+}
 
 std::shared_ptr<DroppedItemData> PlayerData::AddDroppedItem(const std::string& item_id, const std::string& scene,
                                                             const glm::vec3& pos, int32_t quantity,

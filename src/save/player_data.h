@@ -69,6 +69,11 @@ class PlayerData {
   // read Get() afterwards); any other record is reset in place.
   void FixData();
   bool IsWorldGenerated() const { return world_seed != 0; }
+  // Puts back, with one log line each, the values of a read file that no game
+  // makes: a position or clock that is not finite, a day below 1, a non-finite
+  // attribute (it starts full again), negative stacks (dropped). `loaded_as`
+  // names the save in the lines. Maps that are none stay none.
+  void DropImpossibleValues(const std::string& loaded_as);
 
   // ---- Attributes ----
   bool HasAttribute(AttributeType type) const;
@@ -97,6 +102,11 @@ class PlayerData {
   bool IsObjectRemoved(const std::string& uid) const;
 
   // ---- World records ----
+  // Whether `uid` already keys anything of this record: a world record, a box,
+  // a removed object or a stored value under it (with or without its suffix).
+  bool UsesUID(const std::string& uid) const;
+  // A new id of 11 to 16 characters that this record does not use yet.
+  std::string NewRecordUID() const;
   std::shared_ptr<DroppedItemData> AddDroppedItem(const std::string& item_id, const std::string& scene,
                                                   const glm::vec3& pos, int32_t quantity, float durability);
   std::shared_ptr<BuiltConstructionData> AddConstruction(const std::string& construct_id, const std::string& scene,

@@ -1,6 +1,7 @@
 // The record operations on save files, on top of SaveSystem.
 #include <utility>
 
+#include "platform/log.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
 
@@ -20,11 +21,24 @@ PlayerData* PlayerData::Load(const std::string& name) {
     player_data = std::make_unique<PlayerData>(filename);
   }
   player_data->FixData();
-  return player_data.get();
+  PlayerData* record = Get();  // FixData may have replaced it
+  if (!SaveSystem::IsPlainName(record->filename)) {
+    // Saving under such a name would fail every time, for good.
+    const std::string fallback = SaveSystem::IsPlainName(name) ? name : "player";
+    Log::Warning("Save \"" + fallback + "\": field \"filename\" is not a plain name; it becomes \"" + fallback +
+                 "\"");
+    record->filename = fallback;
+  }
+  return record;
 }
 
 PlayerData* PlayerData::LoadLast() {
-  const std::string last = SaveSystem::GetLastSave();
+  std::string last = SaveSystem::GetLastSave();
+  if (!last.empty() && !SaveSystem::IsPlainName(last)) {
+    // Every save would fail under that name, for good.
+    Log::Warning("Setting \"last_save\" is not a plain save name; the game uses \"player\"");
+    last.clear();
+  }
   return Load(last.empty() ? "player" : last);
 }
 

@@ -1,11 +1,8 @@
 #include "save/save_system.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <span>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -35,74 +32,10 @@ constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{256} << 20;
 // while Save runs.
 PlayerData* pinned = nullptr;
 
-bool PlainName(const std::string& name) {
-  if (name.empty() || name.size() > SaveSystem::kMaxNameLength) return false;
-  for (unsigned char c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!plain) return false;
-  }
-  return true;
-}
-
 std::string Quoted(const std::string& name) {
   std::string out = "\"";
   for (unsigned char c : name.substr(0, 80)) out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
   return out + (name.size() > 80 ? "...\"" : "\"");
-}
-
-std::string Errno(const std::string& what, const fs::path& path) {
-  return what + " " + path.string() + ": " + std::strerror(errno);
-}
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// The new file is complete and on disk before it takes the old one's name, so
-// a failure at any point leaves the previous save as it was.
-bool WriteReplacing(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  fs::path temp = path;
-  temp += ".tmp";
-  // A leftover of an interrupted save goes first; a fresh file, never a link
-  // someone left there, takes the data.
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Errno("cannot create", temp);
-    return false;
-  }
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-    error = Errno("cannot write", temp);
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = Errno("cannot write", temp);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    error = Errno("cannot replace", path);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Makes the rename itself durable; the save is already complete either way.
-  const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 std::unique_ptr<PlayerData> ReadFile(const fs::path& path) {
@@ -158,8 +91,17 @@ void SaveSystem::Reset() {
 
 // ---- files
 
+bool SaveSystem::IsPlainName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  for (unsigned char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
 std::optional<fs::path> SaveSystem::FileOf(const std::string& filename, std::string* reason) {
-  if (!PlainName(filename)) {
+  if (!IsPlainName(filename)) {
     if (reason != nullptr) *reason = "save name is not a plain name: " + Quoted(filename);
     return std::nullopt;
   }
@@ -199,6 +141,34 @@ void SaveSystem::Delete(const std::string& filename) {
     Log::Error("Error Saving Data cannot delete " + path->string() + ": " + ec.message());
 }
 
+std::unique_ptr<PlayerData> SaveSystem::Peek(const std::string& filename, std::string* error) {
+  std::string reason;
+  const std::optional<fs::path> path = FileOf(filename, &reason);
+  if (error) *error = path ? "" : reason;
+  if (!path || !Files::Exists(*path)) return nullptr;
+  try {
+    std::unique_ptr<PlayerData> record = ReadFile(*path);
+    if (record) record->FixData();
+    return record;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+}
+
+std::vector<std::string> SaveSystem::ListSaves() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Files::DataFolder(), ec)) {
+    const fs::path& p = entry.path();
+    if (p.extension() != ".data" || !entry.is_regular_file(ec)) continue;
+    const std::string name = p.stem().string();
+    if (FileOf(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string SaveSystem::GetLastSave() { return Settings::GetString(kLastSaveKey, ""); }
 
 bool SaveSystem::IsLoaded() { return Saved() != nullptr && loaded && !loaded->empty(); }
@@ -214,7 +184,9 @@ void SaveSystem::LoadData(const std::string& filename) {
     } else if (Files::Exists(*path)) {
       // A bad file stays on disk untouched; the cached record stays too.
       try {
-        SetSaved(ReadFile(*path));
+        std::unique_ptr<PlayerData> record = ReadFile(*path);
+        record->DropImpossibleValues(filename);
+        SetSaved(std::move(record));
       } catch (const std::exception& e) {
         Log::Error(std::string("Error Loading Data ") + e.what());
       }
@@ -231,7 +203,11 @@ void SaveSystem::SaveData(const std::string& filename) {
     Log::Error("Error Saving Data " + reason);
   } else {
     try {
-      if (!WriteReplacing(*path, WritePlayerData(*Saved()), reason)) Log::Error("Error Saving Data " + reason);
+      // The new file is complete and on disk before it takes the old one's
+      // name, so a failure at any point leaves the previous save as it was.
+      const std::vector<uint8_t> bytes = WritePlayerData(*Saved());
+      const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      if (!Files::WriteAtomic(*path, text, &reason)) Log::Error("Error Saving Data " + reason);
     } catch (const std::exception& e) {
       Log::Error(std::string("Error Saving Data ") + e.what());
     }

@@ -7,7 +7,7 @@
 // alive, and a later load of a missing file gives it back unchanged.
 //
 // Beyond the original rules: a write never destroys the previous save (it goes
-// to "<name>.data.tmp" and is renamed over the old file); only plain names
+// to a temporary file of this process's own and is renamed over the old file); only plain names
 // (letters, digits, '_' and '-', 1 to 64 of them) become file names, any other
 // is refused with the usual log line; and a file that cannot be read is left
 // as it is while the game carries on.
@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hollowfen {
 
@@ -38,8 +39,18 @@ class SaveSystem {
   static void LoadData(const std::string& filename);
   static void SaveData(const std::string& filename);
 
+  // Letters, digits, '_' and '-', 1 to kMaxNameLength of them.
+  static bool IsPlainName(const std::string& name);
   // The file of a record name, or none (and why) when the name is not a plain name.
   static std::optional<std::filesystem::path> FileOf(const std::string& filename, std::string* reason = nullptr);
+
+  // The record a save file holds, read without making it the loaded or cached
+  // record (the load screen lists saves this way). None when there is no such
+  // file or it cannot be read; `error` then says why ("" for no file). The
+  // file is never changed.
+  static std::unique_ptr<PlayerData> Peek(const std::string& filename, std::string* error = nullptr);
+  // The record names of the save files in the data folder, sorted.
+  static std::vector<std::string> ListSaves();
 
   // ---- Ownership hand-over with PlayerData's loaded record.
   // The cached record, owned by the caller from now on; the cache keeps

@@ -23,7 +23,14 @@ void UniqueID::OnDestroy() {
   if (it != dict_id.end() && it->second == this) dict_id.erase(it);
 }
 
-void UniqueID::GenerateUID() { unique_id = uid_prefix + GenerateUniqueID(11, 17); }
+void UniqueID::GenerateUID() {
+  const PlayerData* record = PlayerData::Get();
+  std::string id;
+  do {
+    id = uid_prefix + GenerateUniqueID(11, 17);
+  } while (dict_id.count(id) || (record && record->UsesUID(id)));
+  unique_id = id;
+}
 
 void UniqueID::SetValue(int value) {
   if (PlayerData* r = PlayerData::Get()) r->SetUniqueID(unique_id, value);

@@ -10,6 +10,7 @@
 #include "player/player_controls_mouse.h"
 #include "ui/category_slot.h"
 #include "ui/craft_sub_bar.h"
+#include "ui/hud_links.h"
 
 namespace hollowfen {
 
@@ -44,6 +45,13 @@ void CraftBar::Start() {
   ControlsLinks::Get().cancel_craft_sub_selection = [] {
     if (_instance) _instance->CancelSubSelection();
   };
+  // The HUD manager's one selection and its Craft button reach the bar here.
+  HudLinks::Get().cancel_craft_selection = [] {
+    if (_instance) _instance->CancelSelection();
+  };
+  HudLinks::Get().toggle_craft_bar = [] {
+    if (_instance) _instance->ToggleBar();
+  };
   RefreshCategories();
 }
 
@@ -51,6 +59,8 @@ void CraftBar::OnDestroy() {
   if (_instance != this) return;
   _instance = nullptr;
   ControlsLinks::Get().cancel_craft_sub_selection = nullptr;
+  HudLinks::Get().cancel_craft_selection = nullptr;
+  HudLinks::Get().toggle_craft_bar = nullptr;
 }
 
 void CraftBar::Update() {

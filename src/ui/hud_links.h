@@ -40,6 +40,13 @@ struct HudLinks {
   std::function<void()> cancel_selection;
   // Its GetSelectedItemSlot. Unset: the bars' own rule (item_selection.h).
   std::function<ItemSlot*()> selected_item_slot;
+  // ---- The crafting bar ----
+  // Clears its selection (CancelSelection of CraftBar). Unset: nothing.
+  std::function<void()> cancel_craft_selection;
+  // Opens or closes it (ToggleBar of CraftBar), for the HUD's craft button.
+  // Unset: nothing.
+  std::function<void()> toggle_craft_bar;
+
   // Its spoilage filter colours. Unset: the defaults in hud_links.cpp.
   std::function<glm::vec4()> filter_red;
   std::function<glm::vec4()> filter_yellow;

@@ -184,6 +184,10 @@ void ItemBar::CombineStacks(ItemSlot* c, ItemSlot* o) {
   if (n + c->GetQuantity() > item->inventory_max) return;
   const std::string box = BoxUID();
   const float d = o->GetDurability();
+  // A window fading out has let go of its box already: nothing may leave the
+  // inventory when there is no box to put it in.
+  const bool needs_box = bar_type_ == ItemSlotType::Storage || o->type == ItemSlotType::Storage;
+  if (needs_box && box.empty()) return;
 
   if (o->type == ItemSlotType::Inventory) {
     record->RemoveItemAt(o->index, n);

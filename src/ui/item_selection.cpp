@@ -32,9 +32,16 @@ ItemSlot* GetSelectedItemSlot() {
   return inventory ? inventory->GetSelectedSlot() : nullptr;
 }
 
+ItemSlot* GetMergeSelectedSlot() {
+  const EquipBar* equip = EquipBar::Get();
+  if (ItemSlot* slot = equip ? equip->GetSelectedSlot() : nullptr) return slot;
+  const InventoryBar* inventory = InventoryBar::Get();
+  return inventory ? inventory->GetSelectedSlot() : nullptr;
+}
+
 void LinkSelectionToWorld() {
   WorldLinks& links = WorldLinks::Get();
-  if (!links.selected_item_slot) links.selected_item_slot = &GetSelectedItemSlot;
+  if (!links.selected_item_slot) links.selected_item_slot = &GetMergeSelectedSlot;
   if (!links.cancel_selection) links.cancel_selection = &CancelItemSelection;
 }
 

@@ -13,8 +13,13 @@ void CancelItemSelection();
 // inventory bar's; null when none.
 ItemSlot* GetSelectedItemSlot();
 
-// Gives the world objects the two calls above (WorldLinks), unless something
-// already answers them. The bars do this at creation.
+// The item a world object is used with: the equipment bar's selected slot,
+// else the inventory bar's. A box's content is not at hand in the world.
+ItemSlot* GetMergeSelectedSlot();
+
+// Gives the world objects GetMergeSelectedSlot and CancelItemSelection
+// (WorldLinks), unless something already answers them. The bars do this at
+// creation.
 void LinkSelectionToWorld();
 
 }  // namespace hollowfen

@@ -23,16 +23,16 @@ void Show(const Ref<T>& part, bool on) {
   if (part) part->SetEnabled(on);
 }
 
+}  // namespace
+
 // The thing's own model stands in for a missing picture.
-const Template* ModelOf(const CraftData& data) {
+const Template* ItemSlot::IconModel(const CraftData& data) {
   if (const ItemData* i = data.GetItem()) return i->ground_template ? i->ground_template : i->equipped_template;
   if (const ConstructionData* c = data.GetConstruction()) return c->construction_template;
   if (const PlantData* p = data.GetPlant()) return p->plant_template;
   if (const CharacterData* ch = data.GetCharacter()) return ch->character_template;
   return nullptr;
 }
-
-}  // namespace
 
 void ItemSlot::Start() {
   rect_ = GetComponent<UIRect>();
@@ -107,7 +107,7 @@ void ItemSlot::SetSlot(const CraftData* data, int quantity_, float durability_, 
   durability = durability_;
   if (icon) {
     icon->sprite = data->icon;
-    icon->model = ModelOf(*data);
+    icon->model = IconModel(*data);
     icon->SetEnabled(true);
   }
   if (value) {

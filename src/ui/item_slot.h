@@ -22,6 +22,7 @@
 namespace hollowfen {
 
 class CraftData;
+class Template;
 class ItemData;
 class ConstructionData;
 class UIImage;
@@ -88,6 +89,8 @@ class ItemSlot : public Component,
   int GetQuantity() const { return quantity; }
   float GetDurability() const { return durability; }
   UIRect* GetRect() const;
+  // The model an icon is drawn from when the definition names no picture.
+  static const Template* IconModel(const CraftData& data);
 
   // The digit key of this slot ("1".."9", "0"), "" when it has none.
   std::string KeyName() const;

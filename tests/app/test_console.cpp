@@ -200,8 +200,8 @@ TEST(ConsoleCommands, SaveAndDumpNamesStayInsideTheDataFolder) {
 TEST(ConsoleCommands, TheSameRunGivesTheSameDump) {
   const char* commands = "0 give berry 2\n0 spawn stone 2 2 3\n0.2 attack meadow_rock_01\n2 walk -2 4\n";
   ConsoleRun a("same_a"), b("same_b");
-  const ConsoleResult ra = a.Run(commands, "--seconds 4");
-  const ConsoleResult rb = b.Run(commands, "--seconds 4");
+  const ConsoleResult ra = a.Run(commands, "--seconds 4 --seed 7");
+  const ConsoleResult rb = b.Run(commands, "--seconds 4 --seed 7");
   ASSERT_EQ(ra.code, 0) << ra.out;
   EXPECT_EQ(ra.state.dump(), rb.state.dump());
 }
@@ -239,7 +239,7 @@ TEST(ConsoleCommands, ABadCommandsFileStopsBeforeTheRunNamingFileAndLine) {
       {"--data-dir /tmp\n", ":1:", "cannot be set in a commands file"},
       {"0 quit\n--seed 1\n", ":2:", "before the first command"},
       {"--input ../x.json\n", ":1:", "plain file name"},
-      {"--dt fast\n", ":1:", "--dt: expected a positive number"},
+      {"--dt fast\n", ":1:", "--dt: expected a number"},
       {"--screen 800\n", ":1:", "--screen takes 2 values"},
   };
   for (const Bad& b : bad) {

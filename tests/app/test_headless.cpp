@@ -39,7 +39,10 @@ TEST_F(HeadlessTest, OneGameHourPassesIn150Seconds) {
 
 TEST_F(HeadlessTest, BadFlagsGiveOneLineAndCode2) {
   for (const char* args : {"--bogus", "--headless --dt -1", "--headless --frames x", "--headless --seconds 1 --frames 2",
-                           "--headless --screen 10", "--headless --scene NoSuchScene"}) {
+                           "--headless --screen 10", "--headless --scene NoSuchScene",
+                           // Beyond what a frame count can hold: once these ran nothing and reported success.
+                           "--headless --seconds 1e18", "--headless --seconds 1e300", "--headless --dt 1e-300",
+                           "--headless --dt 1e300", "--headless --frames 100000000000", "--headless --seed x"}) {
     ExeRun r = Exe(std::string(args) + " " + DataDir());
     EXPECT_EQ(r.code, 2) << args << ": " << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
@@ -50,7 +53,7 @@ TEST_F(HeadlessTest, HelpListsEveryFlag) {
   ExeRun r = Exe("--help");
   EXPECT_EQ(r.code, 0);
   for (const char* flag : {"--headless", "--scene", "--seconds", "--frames", "--dt", "--data-dir", "--input",
-                           "--screen", "--save-at-end", "--content"})
+                           "--screen", "--save-at-end", "--content", "--seed"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 

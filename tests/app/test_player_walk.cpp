@@ -35,7 +35,7 @@ class PlayerWalkTest : public ::testing::Test {
   glm::vec3 RunAndReadSave(const std::string& name, const std::string& script) {
     const std::filesystem::path data = dir_ / name;
     std::filesystem::create_directories(data);
-    std::string args = "--headless --seconds 4 --save-at-end --data-dir " + data.string();
+    std::string args = "--headless --seed 1 --seconds 4 --save-at-end --data-dir " + data.string();
     if (!script.empty()) {
       const std::filesystem::path file = dir_ / (name + ".json");
       std::ofstream(file) << script;

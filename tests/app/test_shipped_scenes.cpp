@@ -130,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ShippedScene, ::testing::Values("Meadow", "Isla
 
 TEST_P(ShippedScene, MusicStartsAndChoppingATreeIsHeard) {
   ASSERT_NE(TheAudio::Get(), nullptr) << "the scene has no audio manager";
-  const AudioClip* music = GameData::Get()->music_playlist.front();
-  EXPECT_TRUE(speakers_.Played(music));
+  bool music = false;
+  for (const AudioClip* track : GameData::Get()->music_playlist) music |= speakers_.Played(track);
+  EXPECT_TRUE(music) << "no track of the playlist was heard";
   EXPECT_TRUE(TheAudio::Get()->IsMusicPlaying("music"));
 
   Destructible* tree =

@@ -1,6 +1,7 @@
 // Audio channels: one source per channel made on first use, the play rules
 // (drop, cut, keep the music going), volumes from the record, and the shipped
 // music reaching the game loop.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -272,16 +273,18 @@ TEST(TheAudioContent, ShippedPlaylistPlaysOnTheMusicChannel) {
   GameData* data = GameData::Get();
   ASSERT_NE(data, nullptr);
   ASSERT_FALSE(data->music_playlist.empty());
-  const AudioClip* loop = data->music_playlist.front();
-  ASSERT_NE(loop, nullptr);
-  EXPECT_GT(loop->length, 5.0f);
+  for (const AudioClip* track : data->music_playlist) {
+    ASSERT_NE(track, nullptr);
+    EXPECT_GT(track->length, 5.0f);
+  }
 
   TheAudio* audio = TheAudio::Get();  // the scene's own manager, as shipped
   ASSERT_NE(audio, nullptr);
   SceneManager::Frame(0.1f);
   AudioSource* music = audio->GetMusicChannel("music");
   ASSERT_NE(music, nullptr);
-  EXPECT_EQ(music->clip, loop);
+  const auto& list = data->music_playlist;
+  EXPECT_NE(std::find(list.begin(), list.end(), music->clip), list.end()) << "the music is not from the playlist";
   SceneManager::Frame(1.0f);
   EXPECT_NEAR(music->time(), 1.0f, 1e-3);
 

@@ -2,6 +2,8 @@
 // timer and the ageing pass.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 
 #include "core/the_game.h"
@@ -79,6 +81,15 @@ TEST_F(TheGameTest, ClockRollsOverDroppingTheRemainder) {
   record_->day_time = 23.99f;
   StepHours(0.02f);
   EXPECT_EQ(record_->day, 2);
+  EXPECT_EQ(record_->day_time, 0.0f);
+}
+
+// The last day the counter can hold stays the last day: no overflow at midnight.
+TEST_F(TheGameTest, TheLastPossibleDayDoesNotOverflow) {
+  record_->day = std::numeric_limits<int32_t>::max();
+  record_->day_time = 23.99f;
+  StepHours(0.02f);
+  EXPECT_EQ(record_->day, std::numeric_limits<int32_t>::max());
   EXPECT_EQ(record_->day_time, 0.0f);
 }
 

@@ -135,6 +135,21 @@ TEST_F(NavMeshTest, NoMeshGivesNoPath) {
   EXPECT_EQ(NavMesh::Current(), nullptr);
 }
 
+// A floor with one collider far out (a typo in its size or position) spans
+// more cells than a count can hold: the bake is refused with a line, nothing
+// more is allocated.
+TEST_F(NavMeshTest, GeometryFarBeyondTheWorldIsRefused) {
+  for (const float far : {1e6f, 1e12f, 1e30f}) {
+    NavBakeInput world;
+    AddFloor(world, {-10, -10}, {10, 10});
+    AddFloor(world, {far, far}, {far + 10, far + 10});
+    LogCapture log;
+    NavMesh& nav = scene.Service<NavMesh>();
+    EXPECT_FALSE(nav.Bake(world, scene.settings)) << far;
+    EXPECT_TRUE(log.Contains("too many tiles")) << far;
+  }
+}
+
 TEST_F(NavMeshTest, CurrentIsTheBakedMeshOfTheCurrentScene) {
   EXPECT_EQ(NavMesh::Current(), nullptr);
   scene.Service<NavMesh>();

@@ -135,6 +135,41 @@ TEST(NrbfMalformed, ForeignClassesAreRefused) {
   EXPECT_NE(ErrorOf(declared).find("type not part of a save file"), std::string::npos) << ErrorOf(declared);
 }
 
+// The .NET reader refuses such files, so we do not read them either: a string
+// we accepted would be written back into every later save.
+TEST(NrbfMalformed, StringsThatAreNotUtf8AreRefused) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"ascii", "Meadow", true},
+      {"two, three and four bytes", "pr\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8C\xB2", true},
+      {"highest code point", "\xF4\x8F\xBF\xBF", true},
+      {"lone continuation byte", "a\x80" "z", false},
+      {"overlong slash", "\xC0\xAF", false},
+      {"overlong three bytes", "\xE0\x80\xAF", false},
+      {"surrogate half", "\xED\xA0\x80", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"cut short at the end", "ab\xE2\x82", false},
+      {"lead byte F5", "\xF5\x80\x80\x80", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int where = 0; where < 2; ++where) {
+      auto p = RichRecord();
+      if (where == 0) p->current_scene = c.text;
+      else p->inventory->set(3, std::make_shared<InventoryItemData>(c.text, 1, 0));  // a string inside a map
+      const std::vector<uint8_t> file = WritePlayerData(*p);
+      if (c.valid) {
+        EXPECT_EQ(test::Dump(*ReadPlayerData(file)), test::Dump(*p));
+      } else {
+        EXPECT_NE(ErrorOf(file).find("not valid UTF-8"), std::string::npos) << ErrorOf(file);
+      }
+    }
+  }
+}
+
 TEST(NrbfMalformed, AnyLibraryNameIsAccepted) {
   PlayerData p("player");
   p.dropped_items->set("d", std::make_shared<DroppedItemData>(DroppedItemData{"d", "wood", "Island", {}, 1, 0}));

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <ctime>
 #include <string>
 
@@ -273,6 +274,34 @@ TEST_F(PlayerDataTest, RecordIdsFollowTheSharedGenerator) {
   Random::InitState(2024);
   PlayerData p;
   EXPECT_EQ(p.AddDroppedItem("wood", "Island", glm::vec3(0.f), 1, 0)->uid, expected);
+}
+
+// A generator back in an earlier session's state (the same regenerated
+// world) draws that session's ids again: the record's own keys are skipped,
+// whatever kind of entry holds them, and the earlier entry stays.
+TEST_F(PlayerDataTest, NewRecordIdsNeverRepeatOneTheRecordUses) {
+  const std::vector<std::pair<std::string, std::function<void(PlayerData&, const std::string&)>>> holders = {
+      {"dropped item", [](PlayerData& p, const std::string& id) { p.AddDroppedItem("wood", "Meadow", {}, 1, 0); (void)id; }},
+      {"box", [](PlayerData& p, const std::string& id) { p.GetStoredData(id); }},
+      {"removed object", [](PlayerData& p, const std::string& id) { p.RemoveObject(id); }},
+      {"hit points", [](PlayerData& p, const std::string& id) { p.SetUniqueID(id + "_hp", 3); }},
+      {"character", [](PlayerData& p, const std::string& id) { p.AddCharacterUID(id, "wolf", "Meadow", {}, {}); }},
+  };
+  for (const auto& [kind, hold] : holders) {
+    Random::InitState(2024);
+    const std::string first = GenerateUniqueID(11, 17);
+    PlayerData p;
+    Random::InitState(2024);
+    hold(p, first);
+    ASSERT_TRUE(p.UsesUID(first)) << kind;
+    Random::InitState(2024);  // the next session starts from the same state
+    const auto stones = p.AddDroppedItem("stone", "Meadow", {}, 2, 0);
+    const auto seed = p.AddPlant("carrot", "Meadow", {}, {}, 0);
+    const auto camp = p.AddConstruction("campfire", "Meadow", {}, {}, 0);
+    for (const std::string& uid : {stones->uid, seed->uid, camp->uid}) EXPECT_NE(uid, first) << kind;
+    if (kind == "dropped item") EXPECT_EQ(p.GetDroppedItem(first)->item_id, "wood");
+    EXPECT_EQ(p.GetDroppedItem(stones->uid)->item_id, "stone") << kind;
+  }
 }
 
 TEST(PlayerRecords, TextForms) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <span>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,7 +92,7 @@ TEST_F(SaveSystemTest, LoadAfterSaveRestoresTheSavedWorld) {
   EXPECT_EQ(SaveSystem::GetLastSave(), "player");
   EXPECT_EQ(p->last_save.kind, 2);
   ASSERT_TRUE(fs::exists(SaveFile("player")));
-  EXPECT_FALSE(fs::exists(SaveFile("player").string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(Files::TempPathOf(SaveFile("player"))));
 
   p->xp = 99;
   p->current_pos = {9, 9, 9};
@@ -105,15 +107,21 @@ TEST_F(SaveSystemTest, LoadAfterSaveRestoresTheSavedWorld) {
   EXPECT_NE(back->last_save, DateTime{});
 }
 
-TEST_F(SaveSystemTest, LeftoverOfAnInterruptedSaveIsReplaced) {
-  Put(SaveFile("player").string() + ".tmp", "half a save");
-  fs::create_symlink(folder_ / "elsewhere", SaveFile("slot").string() + ".tmp");
+// Our own leftover goes; the temporary files of other games on the folder
+// (another process's name, or the name every game once shared) are theirs.
+TEST_F(SaveSystemTest, LeftoverOfAnInterruptedSaveIsReplacedOthersAreLeftAlone) {
+  Put(Files::TempPathOf(SaveFile("player")), "half a save");
+  fs::create_symlink(folder_ / "elsewhere", Files::TempPathOf(SaveFile("slot")));
+  const std::vector<fs::path> others = {SaveFile("player").string() + ".tmp",
+                                        SaveFile("player").string() + ".tmp" + std::to_string(::getpid() + 1)};
+  for (const fs::path& other : others) Put(other, "another game's save in progress");
   PlayerData::LoadLast()->Save();
   PlayerData::NewGame("slot")->Save();
-  EXPECT_FALSE(fs::exists(SaveFile("player").string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(Files::TempPathOf(SaveFile("player"))));
   EXPECT_FALSE(fs::exists(folder_ / "elsewhere"));  // the link was not followed
   EXPECT_TRUE(fs::exists(SaveFile("player")));
   EXPECT_TRUE(fs::exists(SaveFile("slot")));
+  for (const fs::path& other : others) EXPECT_EQ(Contents(other), "another game's save in progress") << other;
 }
 
 TEST_F(SaveSystemTest, LoadWithoutAnyFileKeepsTheRecordInMemory) {
@@ -226,7 +234,7 @@ TEST_P(SaveFailureTest, FailedWriteKeepsTheOldFileAndTheRecord) {
   if (GetParam().needs_permissions) {
     fs::permissions(folder_ / "data", fs::perms::owner_read | fs::perms::owner_exec);
   } else {
-    fs::create_directory(SaveFile("player").string() + ".tmp");  // nothing can be written there
+    fs::create_directory(Files::TempPathOf(SaveFile("player")));  // nothing can be written there
   }
   p->xp = 2;
   LogCapture log;
@@ -237,7 +245,7 @@ TEST_P(SaveFailureTest, FailedWriteKeepsTheOldFileAndTheRecord) {
   ASSERT_FALSE(log.lines().empty());
   EXPECT_EQ(log.lines()[0].rfind("Error Saving Data ", 0), 0u) << log.lines()[0];
   EXPECT_EQ(Contents(SaveFile("player")), saved);
-  EXPECT_FALSE(fs::is_regular_file(SaveFile("player").string() + ".tmp"));
+  EXPECT_FALSE(fs::is_regular_file(Files::TempPathOf(SaveFile("player"))));
   EXPECT_EQ(PlayerData::Get(), p);
   EXPECT_EQ(p->xp, 2);
   EXPECT_FALSE(SaveSystem::IsSaving());
@@ -270,9 +278,9 @@ TEST_F(SaveSystemTest, UnsafeNamesTouchNoFile) {
 
     PlayerData::Unload();
     LogCapture load_log;
-    PlayerData* p = PlayerData::LoadLast();  // the setting names it now
-    EXPECT_TRUE(load_log.Contains("Error Loading Data ")) << testing::PrintToString(load_log.lines());
-    EXPECT_EQ(p->filename, name);
+    PlayerData* p = PlayerData::LoadLast();  // the setting names it now: the default name is used
+    EXPECT_TRUE(load_log.Contains("\"last_save\"")) << testing::PrintToString(load_log.lines());
+    EXPECT_EQ(p->filename, "player");
 
     LogCapture delete_log;
     p->Delete();
@@ -317,6 +325,118 @@ TEST_F(SaveSystemTest, UnreadableFileIsLoggedAndLeftAlone) {
   EXPECT_TRUE(log.Contains("Error Loading Data ")) << testing::PrintToString(log.lines());
   EXPECT_EQ(p->filename, "player");
   EXPECT_TRUE(fs::is_directory(SaveFile("player")));
+}
+
+}  // namespace
+}  // namespace hollowfen
+
+namespace hollowfen {
+namespace {
+
+// ---- Impossible values in a file that parses
+
+class SaveRepairTest : public SaveSystemTest {
+ protected:
+  void Write(const PlayerData& record, const std::string& name = "player") {
+    const std::vector<uint8_t> bytes = WritePlayerData(record);
+    Put(SaveFile(name), std::string(bytes.begin(), bytes.end()));
+  }
+  // The log lines that name `field`.
+  static int LinesNaming(const LogCapture& log, const std::string& field) {
+    int n = 0;
+    for (const std::string& line : log.lines()) n += line.find("field \"" + field + "\"") != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(SaveRepairTest, ImpossibleValuesGoBackToTheirDefaultsWithOneLineEach) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  PlayerData bad("player");
+  bad.current_scene = "Meadow";
+  bad.current_entry_index = -1;
+  bad.current_pos = {nan, 1, 2};
+  bad.day_time = inf;
+  bad.day = -5;
+  bad.SetAttributeValue(AttributeType::Health, nan);
+  bad.SetAttributeValue(AttributeType::Hunger, 40);
+  bad.AddItemAt("wood", 0, -3, 10);
+  bad.AddItemAt("stone", 1, 4, 10);
+  bad.EquipItem(0, "axe", 50);
+  bad.equipped_items->set(0, std::make_shared<InventoryItemData>("axe", -1, 50));
+  bad.AddStoredItemAt("box1", "berry", 2, -7, 1);
+  bad.AddStoredItemAt("box1", "berry", 3, 7, 1);
+  bad.AddDroppedItem("stick", "Meadow", {1, 0, 1}, -2, 0);
+  const std::string kept = bad.AddDroppedItem("stick", "Meadow", {1, 0, 1}, 2, 0)->uid;
+  bad.AddDroppedItem("stick", "Meadow", {0, -inf, 1}, 2, 0);
+  Write(bad);
+
+  LogCapture log;
+  PlayerData* p = PlayerData::LoadLast();
+  EXPECT_EQ(p->current_pos, Vector3Data());
+  EXPECT_EQ(p->current_entry_index, 0);  // where the scene puts a new player
+  EXPECT_EQ(p->day_time, 6.0f);
+  EXPECT_EQ(p->day, 1);
+  EXPECT_FALSE(p->HasAttribute(AttributeType::Health));  // the player starts it full
+  EXPECT_EQ(p->GetAttributeValue(AttributeType::Hunger), 40.0f);
+  EXPECT_FALSE(p->HasItemIn(0));
+  EXPECT_FALSE(p->inventory->contains(0));
+  EXPECT_EQ(p->CountItemType("stone"), 4);
+  EXPECT_FALSE(p->equipped_items->contains(0));
+  const auto box = p->GetStoredData("box1");
+  EXPECT_FALSE(box->items.contains(2));
+  EXPECT_TRUE(box->items.contains(3));
+  EXPECT_EQ(p->dropped_items->keys(), std::vector<std::string>{kept});
+  for (const char* field : {"current_pos", "day_time", "day", "attributes[2]", "inventory[0].quantity",
+                            "equipped_items[0].quantity", "stored_items[\"box1\"].items[2].quantity"})
+    EXPECT_EQ(LinesNaming(log, field), 1) << field;
+  EXPECT_EQ(log.lines().size(), 9u);  // and the two dropped items
+
+  // What is saved again is sound.
+  p->Save();
+  PlayerData::Unload();
+  SaveSystem::Reset();
+  LogCapture again;
+  PlayerData::LoadLast();
+  EXPECT_TRUE(again.lines().empty()) << again.lines()[0];
+}
+
+// A name that is not plain would make every later save fail.
+TEST_F(SaveRepairTest, ANameThatIsNotPlainFallsBackAndSavingStillWorks) {
+  for (const std::string& name : std::vector<std::string>{"", "../elsewhere", "a/b", std::string(80, 'x')}) {
+    PlayerData bad(name);
+    bad.xp = 3;
+    Write(bad);
+    PlayerData::SetLoaded(nullptr);
+    SaveSystem::Reset();
+    LogCapture log;
+    PlayerData* p = PlayerData::LoadLast();
+    EXPECT_EQ(p->filename, "player") << name;
+    EXPECT_EQ(p->xp, 3) << name;
+    EXPECT_EQ(LinesNaming(log, "filename"), 1) << name;
+    p->xp = 4;
+    p->Save();
+    EXPECT_FALSE(log.Contains("Error Saving Data")) << name;
+    const std::string saved = Contents(SaveFile("player"));
+    EXPECT_EQ(ReadPlayerData(std::span(reinterpret_cast<const uint8_t*>(saved.data()), saved.size()))->xp, 4) << name;
+  }
+  EXPECT_TRUE(AllFiles() == (std::set<std::string>{"data", "data/player.data", "data/settings.json"}));
+}
+
+TEST_F(SaveRepairTest, ALastSaveSettingThatIsNotPlainFallsBackToTheDefaultName) {
+  for (const std::string name : {"../../x", "/tmp/y", "a b"}) {
+    PlayerData::SetLoaded(nullptr);
+    SaveSystem::Reset();
+    Settings::SetString("last_save", name);
+    LogCapture log;
+    PlayerData* p = PlayerData::LoadLast();
+    EXPECT_EQ(p->filename, "player") << name;
+    EXPECT_EQ(log.lines().size(), 1u) << name;
+    EXPECT_TRUE(log.Contains("last_save")) << name;
+    p->Save();
+    EXPECT_TRUE(fs::exists(SaveFile("player"))) << name;
+    EXPECT_EQ(SaveSystem::GetLastSave(), "player");
+  }
 }
 
 }  // namespace

@@ -48,6 +48,23 @@ TEST_F(UniqueIDSceneTest, GenerateAllKeepsTheFirstOfDuplicatesAndFillsTheRest) {
   EXPECT_GE(b->unique_id.size(), 5u + 11u);
 }
 
+// An id generated for one object never takes one the record already keys
+// (here the stock of a bush from an earlier session) or a live object has.
+TEST_F(UniqueIDSceneTest, GenerateUIDSkipsIdsTheRecordOrTheSceneUses) {
+  Random::InitState(11);
+  const std::string first = "bush_" + UniqueID::GenerateUniqueID(11, 17);
+  const std::string second = "bush_" + UniqueID::GenerateUniqueID(11, 17);
+  PlayerData::NewGame()->SetUniqueID(first + "_amount", 2);
+  UniqueID* live = Make("", second);
+  live->Awake();  // registers it, as creation does
+  UniqueID* u = Make("bush_", "");
+  Random::InitState(11);
+  u->GenerateUID();
+  EXPECT_NE(u->unique_id, first);
+  EXPECT_NE(u->unique_id, second);
+  EXPECT_TRUE(u->unique_id.starts_with("bush_"));
+}
+
 TEST_F(UniqueIDSceneTest, SameSeedSameIds) {
   std::vector<UniqueID*> objs{Make("z_", ""), Make("", ""), Make("z_", "")};
   auto run = [&](int seed) {

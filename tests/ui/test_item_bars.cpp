@@ -33,6 +33,9 @@ class CutAction : public MAction {
   void DoAction(PlayerCharacter*, ItemSlot* slot, ItemSlot* other) const override {
     runs->push_back(slot->GetItem()->id + " on " + other->GetItem()->id);
   }
+  void DoAction(PlayerCharacter*, ItemSlot* slot, Selectable* select) const override {
+    runs->push_back(slot->GetItem()->id + " on the " + select->gameObject().name);
+  }
   using MAction::DoAction;
 };
 
@@ -322,6 +325,59 @@ TEST_F(BarTest, StorageWindowMovesItemsAndClosesOutOfRange) {
   EXPECT_FALSE(storage_->IsVisible());
   EXPECT_EQ(storage_->GetStorageUID(), "");
   EXPECT_FALSE(storage_->HasSlotSelected());
+}
+
+// The window lets go of its box as it starts to fade out; a click on it in
+// those moments must not take the stack away with nowhere to put it.
+TEST_F(BarTest, StackingIntoAFadingStorageWindowLosesNothing) {
+  record_->AddStoredItemAt("chest", "berry", 0, 2, 0);
+  record_->AddItemAt("berry", 3, 5, 0);
+  record_->AddItemAt("stone", 4, 1, 0);
+  storage_->ShowStorage("chest", 4);
+  Wait(0.6f);
+  for (int from : {3, 4}) {  // onto the same item, and onto another one
+    Click(inventory_, from);
+    storage_->Hide(false);
+    ASSERT_TRUE(storage_->gameObject().activeSelf());  // still fading
+    Press(storage_->GetSlot(0));
+    Release();
+    EXPECT_EQ(Inv(3), "berry x5") << from;
+    EXPECT_EQ(Inv(4), "stone x1") << from;
+    EXPECT_EQ(Box(0), "berry x2") << from;
+    inventory_->CancelSelection();
+    Wait(1.0f);
+    storage_->ShowStorage("chest", 4);
+    Wait(0.6f);
+  }
+}
+
+// A world object is used with the worn item, else the inventory's; what is
+// selected in a box window is not in the player's hands.
+TEST_F(BarTest, AWorldObjectIsUsedWithTheEquippedOrTheInventoryItemNotTheBoxs) {
+  GroupData sharpenable;
+  CutAction cut;
+  cut.merge_target = &sharpenable;
+  cut.runs = &runs_;
+  ItemData::Get("knife")->actions.push_back(&cut);
+  GameObject* whetstone = scene_->CreateObject("Whetstone");
+  whetstone->SetActive(false);
+  whetstone->AddComponent<Selectable>()->groups = {&sharpenable};
+  whetstone->SetActive(true);
+  Selectable* select = whetstone->GetComponent<Selectable>();
+  record_->AddStoredItemAt("chest", "knife", 0, 1, 0);
+  record_->AddItemAt("knife", 2, 1, 0);
+  storage_->ShowStorage("chest", 4);
+  Wait(0.6f);
+
+  Click(storage_, 0);
+  ASSERT_EQ(GetSelectedItemSlot(), storage_->GetSlot(0));
+  select->Use(nullptr, glm::vec3(0.0f));
+  EXPECT_TRUE(runs_.empty());
+
+  storage_->CancelSelection();
+  Click(inventory_, 2);
+  select->Use(nullptr, glm::vec3(0.0f));
+  EXPECT_EQ(runs_, std::vector<std::string>{"knife on the Whetstone"});
 }
 
 // Content builds a bar and its slots: every part found by its path.

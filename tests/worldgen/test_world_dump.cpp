@@ -57,8 +57,10 @@ TEST_F(WorldDumpTest, SameSeedSameDumpOtherSeedOtherDump) {
   EXPECT_EQ(Dump("--world-seed 1234", "b"), a);
   EXPECT_NE(Dump("--world-seed 1235", "c"), a);
   EXPECT_EQ(nlohmann::json::parse(a)["seed"], 1234);
-  // Without a seed a new game draws one, the same way every time.
-  EXPECT_EQ(Dump("", "d"), Dump("", "e"));
+  // Without a world seed a new game draws one: the same with the same --seed,
+  // another in every ordinary run.
+  EXPECT_EQ(Dump("--seed 5", "d"), Dump("--seed 5", "e"));
+  EXPECT_NE(Dump("", "f"), Dump("", "g"));
 }
 
 TEST_F(WorldDumpTest, TheDefaultIslandIsARealWorld) {

@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"
+#include "platform/time.h"
 #include "platform/transform.h"
 
 namespace hollowfen {
@@ -204,6 +205,7 @@ void GlRenderer::SetLitUniforms(GlProgram& p, const Camera& camera, const Light*
   glUniform1i(p.Uniform("u_shadow_map"), kShadowUnit);
   SetVec3(p.Uniform("u_ambient"), glm::vec3(RenderSettings::ambient_color) * RenderSettings::ambient_intensity);
   SetVec3(p.Uniform("u_camera_pos"), camera.transform().position());
+  glUniform1f(p.Uniform("u_time"), static_cast<float>(Time::time()));
   glUniform1i(p.Uniform("u_fog_mode"), RenderSettings::fog ? static_cast<int>(RenderSettings::fog_mode) : 0);
   SetVec3(p.Uniform("u_fog_color"), glm::vec3(RenderSettings::fog_color));
   SetVec3(p.Uniform("u_fog_params"), {RenderSettings::fog_density, RenderSettings::fog_start, RenderSettings::fog_end});
@@ -247,6 +249,7 @@ void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool blended
       SetVec4(program->Uniform("u_color"), m.color);
       glUniform1i(program->Uniform("u_blend"), static_cast<int>(m.blend_mode));
       glUniform1f(program->Uniform("u_cutoff"), m.cutoff);
+      glUniform1f(program->Uniform("u_sway"), m.sway);
       if (blended && m.blend_mode == BlendMode::Transparent) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       else if (blended) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }

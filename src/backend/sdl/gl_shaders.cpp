@@ -13,6 +13,8 @@ uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
 uniform vec3 u_light_dir;      // towards the sun
 uniform float u_normal_offset; // world units, against shadow acne
+uniform float u_sway;          // grass: sway per unit of height, 0 for everything else
+uniform float u_time;          // seconds, for the wind
 
 out vec3 v_world;
 out vec3 v_normal;
@@ -27,6 +29,12 @@ void main() {
   v_world = world.xyz;
   v_normal = n;
   v_color = a_color;
+  if (u_sway > 0.0) {
+    // A gust rolls across the field: its phase follows the world position.
+    float wave = sin(u_time * 1.7 + world.x * 0.6 + world.z * 0.45);
+    world.xz += u_sway * max(a_position.y, 0.0) * vec2(wave, 0.6 * wave);
+    v_color.rgb *= 1.0 + 0.12 * wave;
+  }
 #ifdef SHADOW_TAPS
   // Grazing surfaces need a larger push to stay out of their own shadow.
   float grazing = 1.0 - clamp(dot(n, u_light_dir), 0.0, 1.0);

@@ -137,8 +137,13 @@ void GlUiRenderer::DrawImage(const UIDrawCommand& cmd) {
 
 void GlUiRenderer::DrawText(const UIDrawCommand& cmd, float pixels_per_point) {
   if (!ttf_) return;
-  const int pixel_size = std::max(1, static_cast<int>(std::lround(cmd.font_size * pixels_per_point)));
-  const int wrap = std::max(0, static_cast<int>(std::floor(cmd.size.x * pixels_per_point)));
+  // Bounded before the conversion: a text a screen could never show would
+  // otherwise ask the font for a glyph of any size.
+  constexpr float kMaxTextPixels = 1024.0f, kMaxWrapPixels = 65536.0f;
+  const float px = cmd.font_size * pixels_per_point;
+  const float wrap_px = cmd.size.x * pixels_per_point;
+  const int pixel_size = std::isfinite(px) ? static_cast<int>(std::lround(std::clamp(px, 1.0f, kMaxTextPixels))) : 1;
+  const int wrap = std::isfinite(wrap_px) ? static_cast<int>(std::floor(std::clamp(wrap_px, 0.0f, kMaxWrapPixels))) : 0;
   const Texture* t = Text(cmd, pixel_size, wrap);
   if (!t) return;
   const glm::vec2 size = glm::vec2(t->size) / pixels_per_point;

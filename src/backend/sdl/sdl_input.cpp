@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "backend/sdl/sdl_window.h"
+#include "platform/application.h"
 #include "platform/input/input.h"
 
 namespace hollowfen {
@@ -39,6 +40,9 @@ bool SdlInput::Pump() {
 void SdlInput::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
+    // Phones may end an app in the background without another event.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING: Application::SetInBackground(); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) WindowChanged();
       break;
@@ -70,7 +74,7 @@ void SdlInput::Handle(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: Finger(e); break;
-    default: break;
+    default: gamepad_.Handle(e); break;
   }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 
+#include "backend/sdl/sdl_gamepad.h"
+
 union SDL_Event;
 
 namespace hollowfen {
@@ -33,6 +35,7 @@ class SdlInput {
   bool locked_ = false;
   bool visible_ = true;
   bool confined_ = false;
+  SdlGamepad gamepad_;
   std::map<int64_t, int> fingers_;  // SDL finger id -> small id for Input
   int next_finger_ = 0;
 };

@@ -111,6 +111,11 @@ void SdlWindow::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void SdlWindow::SetFullscreen(bool on) {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (full != on) ToggleFullscreen();
+}
+
 void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
 
 }  // namespace hollowfen

@@ -36,6 +36,7 @@ class SdlWindow {
   std::string rendererName() const;
 
   void ToggleFullscreen();
+  void SetFullscreen(bool on);
   void Swap();
   SDL_Window* handle() const { return window_; }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/game_runner.h"
+#include "app/leave_game.h"
+#include "app/show_screen.h"
 #include "backend/sdl/gl_renderer.h"
 #include "backend/sdl/gl_ui_renderer.h"
 #include "platform/render/shadow_quality.h"
@@ -14,6 +16,8 @@
 #include "backend/sdl/sdl_input.h"
 #include "backend/sdl/sdl_mixer_audio.h"
 #include "backend/sdl/sdl_window.h"
+#include "core/the_game.h"
+#include "platform/application.h"
 #include "platform/asset_database.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/input/input.h"
@@ -91,7 +95,9 @@ class WindowGame {
 
   int Run() {
     if (const int code = Open(); code != 0) return code;
-    run_ = StartRun(o_);
+    start_options_ = WithStartScreen(o_);
+    run_ = StartRun(start_options_);
+    ApplyStoredWindowSettings();
     if (run_.exit_code != 0) return run_.exit_code;
     run_.prompt = std::make_unique<ConsolePrompt>(*run_.console);
     // The data folder is known only now: the setting lives there.
@@ -99,6 +105,7 @@ class WindowGame {
     ui_ = std::make_unique<GlUiRenderer>(renderer_->meshes(), window_->gles(), AssetDatabase::Root());
     if (!ui_->ready()) Log::Warning("No canvas: " + ui_->error());
     Loop();
+    if (left_) SaveBeforeLeaving();
     if (o_.bench_frames) PrintBench(bench_, Seconds(Clock::now() - bench_.start), *window_, renderer_->stats());
     const int finish_code = FinishRun(run_, o_, frame_, t_);
     return exit_code_ != 0 ? exit_code_ : finish_code;
@@ -155,8 +162,12 @@ class WindowGame {
   bool Step(float dt) {
     t_ += dt;
     Input::BeginFrame();
-    if (!input_->Pump()) return false;
+    left_ = !input_->Pump() || Application::IsQuitRequested();
+    if (left_) return false;
+    if (Application::TakeWentToBackground()) SaveBeforeLeaving();
+    if (const int full = Application::TakeFullscreenRequest(); full >= 0) window_->SetFullscreen(full == 1);
     if (!run_.BeforeFrame(t_, dt)) return false;
+    ShowScreenStep(o_, t_);
     audio_->Poll();
     run_.Frame(dt);
     input_->ApplyCursor();
@@ -176,6 +187,7 @@ class WindowGame {
   }
 
   const Options& o_;
+  Options start_options_;  // o_ with the start screen when no scene is named
   const RunLength length_;
   // Declared in the order they must come up; they go down in reverse.
   std::unique_ptr<SdlWindow> window_;
@@ -188,6 +200,7 @@ class WindowGame {
   long frame_ = 0;
   double t_ = 0;
   int exit_code_ = 0;
+  bool left_ = false;  // the player closed the window or quit from a menu
 };
 
 }  // namespace

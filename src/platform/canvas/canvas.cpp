@@ -17,7 +17,7 @@ std::vector<Canvas*>& Canvases() {
 }  // namespace
 
 // Early, so the frame's pointer events reach the HUD before the rules read them.
-HF_REGISTER_COMPONENT(Canvas, -100, HF_FIELD(reference_resolution), HF_FIELD(match_width_or_height),
+HF_REGISTER_COMPONENT(Canvas, -100, HF_FIELD_IN(reference_resolution, 1, 16384), HF_FIELD(match_width_or_height),
                       HF_FIELD(scale_with_screen_size), HF_FIELD(scale_factor), HF_FIELD(sort_order))
 
 float Canvas::GetScaleFactor() const {

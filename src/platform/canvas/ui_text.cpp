@@ -2,7 +2,7 @@
 
 namespace hollowfen {
 
-HF_REGISTER_COMPONENT(UIText, 0, HF_FIELD(text), HF_FIELD(font), HF_FIELD(font_size), HF_FIELD(color),
+HF_REGISTER_COMPONENT(UIText, 0, HF_FIELD(text), HF_FIELD(font), HF_FIELD_IN(font_size, 0, 512), HF_FIELD(color),
                       HF_FIELD(alignment), HF_FIELD(raycast_target))
 
 }  // namespace hollowfen

@@ -46,6 +46,7 @@ struct State {
   std::vector<std::string> swallowed;      // went down while captured, not yet up
   std::function<void(const InputEvent&)> observer;
   int feeding = 0;  // nesting of feeding calls: only the outermost is observed
+  std::unordered_map<std::string, float> axes;  // gamepad sticks and triggers
 };
 
 State& S() {
@@ -184,7 +185,8 @@ float Input::GetAxis(std::string_view name) {
   const glm::vec2 d = S().pointer_delta * axis_sensitivity;
   if (name == "Mouse X") return d.x;
   if (name == "Mouse Y") return -d.y;  // screen y grows downward
-  return 0.0f;
+  const auto it = S().axes.find(std::string(name));
+  return it == S().axes.end() ? 0.0f : it->second;
 }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
@@ -269,6 +271,10 @@ void Input::PointerDelta(float dx, float dy) {
   InputEvent e = Event(InputEvent::Kind::PointerDelta);
   e.position = {dx, dy};
   feeding.Tell(e);
+}
+
+void Input::SetAxis(std::string_view name, float value) {
+  if (!name.empty()) S().axes[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
 }
 
 void Input::Button(int button, bool down) {

@@ -62,7 +62,11 @@ class Input {
   static glm::vec2 mousePosition();
   static glm::vec2 mouseDelta();        // pixels this frame, y down
   static glm::vec2 mouseScrollDelta();  // y: wheel this frame
-  // "Mouse X", "Mouse Y"; 0 for any other name.
+  // "Mouse X", "Mouse Y" (pointer motion), the gamepad's "Pad LeftX",
+  // "Pad LeftY", "Pad RightX", "Pad RightY" (-1 to 1, y up) and any axis a
+  // feeder set; 0 for other names. Gamepad buttons are keys named "Pad a",
+  // "Pad b", "Pad x", "Pad y", "Pad start", "Pad back", "Pad leftshoulder",
+  // "Pad rightshoulder", "Pad dpup", "Pad dpdown", "Pad dpleft", "Pad dpright".
   static float GetAxis(std::string_view name);
 
   // Fingers on the screen this frame, in the order they went down. A finger
@@ -89,6 +93,8 @@ class Input {
   static void PointerDelta(float dx, float dy);
   static void Button(int button, bool down);
   static void Wheel(float dy);
+  // An axis value, kept until changed (clamped to -1..1).
+  static void SetAxis(std::string_view name, float value);
   static void Touch(int id, TouchPhase phase, const glm::vec2& position);
 
   // Text typed this frame (UTF-8), for text fields; the keys that typed it

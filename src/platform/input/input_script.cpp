@@ -8,6 +8,7 @@
 #include "platform/content_error.h"
 #include "platform/files.h"
 #include "platform/input/key_names.h"
+#include "platform/json_fields.h"
 
 namespace hollowfen {
 
@@ -209,10 +210,21 @@ InputScript InputScript::FromFile(const std::filesystem::path& path) {
 
 InputScript InputScript::FromString(std::string_view text, std::string source) {
   json root;
+  // Events are flat; anything nested deeper is no script, and would not be
+  // safe to print in a message.
+  auto shallow = [&](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= kMaxJsonDepth)
+      throw ContentError(source, "", "expected arrays and objects nested at most " + std::to_string(kMaxJsonDepth) +
+                                         " deep");
+    return true;
+  };
   try {
-    root = json::parse(text);
+    root = json::parse(text, shallow);
   } catch (const json::parse_error& e) {
     throw ContentError(source, "", std::string("not valid JSON: ") + e.what());
+  } catch (const json::exception& e) {
+    throw ContentError(source, "", std::string("expected numbers within range: ") + e.what());
   }
   if (!root.is_array()) throw ContentError(source, "", "expected a JSON array of events");
   InputScript script;

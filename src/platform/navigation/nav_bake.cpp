@@ -125,6 +125,14 @@ Geometry CollectGeometry(const NavBakeInput& input, float slope) {
 // Tiles cover the geometry's x/z bounds.
 Grid MakeGrid(const Geometry& geo, const SceneSettings& s) {
   Grid grid;
+  // A collider far out makes more cells than an int holds; such a grid is
+  // refused by the tile bound, without converting the count.
+  constexpr double kMaxCells = 1e8;
+  const double cs = s.nav_cell_size;
+  if ((double(geo.bmax[0]) - geo.bmin[0]) / cs > kMaxCells || (double(geo.bmax[2]) - geo.bmin[2]) / cs > kMaxCells) {
+    grid.tiles_x = grid.tiles_z = 1 << 16;
+    return grid;
+  }
   int cells_x = 0, cells_z = 0;
   rcCalcGridSize(geo.bmin, geo.bmax, s.nav_cell_size, &cells_x, &cells_z);
   const int ts = s.nav_tile_size;

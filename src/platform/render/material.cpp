@@ -3,7 +3,7 @@
 namespace hollowfen {
 
 HF_REGISTER_STRUCT(Material, HF_FIELD(color), HF_FIELD(texture), HF_FIELD(blend_mode), HF_FIELD(render_queue),
-                   HF_FIELD(cutoff))
+                   HF_FIELD(cutoff), HF_FIELD(sway))
 
 int Material::DefaultQueue(BlendMode mode) {
   switch (mode) {

@@ -29,6 +29,9 @@ struct Material {
   BlendMode blend_mode = BlendMode::Opaque;
   int render_queue = -1;  // -1: the blend mode's default
   float cutoff = 0.5f;    // Cutout: alpha below this is not drawn
+  // Grass in the wind: how far a vertex one unit above its object's ground
+  // sways; flat grass ripples in brightness instead. 0 keeps it still.
+  float sway = 0;
 
   static int DefaultQueue(BlendMode mode);
   int renderQueue() const { return render_queue >= 0 ? render_queue : DefaultQueue(blend_mode); }

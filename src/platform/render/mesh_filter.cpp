@@ -27,7 +27,7 @@ Mesh Build(PrimitiveType type, const glm::vec3& size, float radius, float height
 }  // namespace
 
 HF_REGISTER_COMPONENT(MeshFilter, 0, HF_FIELD(primitive), HF_FIELD(size), HF_FIELD(radius), HF_FIELD(height),
-                      HF_FIELD(segments))
+                      HF_FIELD_IN(segments, 0, kMaxSegments))
 
 std::shared_ptr<Mesh> MeshFilter::PrimitiveMesh(PrimitiveType type, const glm::vec3& size, float radius,
                                                 float height, int segments) {

@@ -24,6 +24,8 @@ class MeshFilter : public Component {
   float radius = 0.5f;
   float height = 2.0f;
   int segments = 16;
+  // Far more than a low-poly model needs; a sphere of this many has ~66k vertices.
+  static constexpr int kMaxSegments = 256;
 
   // The mesh set by code, else the primitive (built on first use); null for
   // None. Primitive meshes are shared by every filter with the same shape:

@@ -1,22 +1,26 @@
-#include "player/character_pose_driver.h"
+#include "player/player_character_anim.h"
 
 #include <cmath>
 
 #include "core/the_game.h"
 #include "platform/animation/animator.h"
+#include "player/equip_item.h"
 #include "player/player_character.h"
+#include "player/player_character_equip.h"
 #include "world/world_links.h"
 
 namespace hollowfen {
 
-HF_REGISTER_COMPONENT(CharacterPoseDriver, 0, HF_FIELD(move_anim), HF_FIELD(move_speed_anim), HF_FIELD(sleep_anim),
-                      HF_FIELD(fish_anim), HF_FIELD(attack_anim), HF_FIELD(take_anim), HF_FIELD(dig_anim),
-                      HF_FIELD(water_anim), HF_FIELD(build_anim), HF_FIELD(damaged_anim), HF_FIELD(death_anim))
+HF_REGISTER_COMPONENT(PlayerCharacterAnim, 0, HF_FIELD(move_anim), HF_FIELD(move_speed_anim), HF_FIELD(sleep_anim),
+                      HF_FIELD(fish_anim), HF_FIELD(attack_anim), HF_FIELD(take_anim), HF_FIELD(build_anim),
+                      HF_FIELD(damaged_anim), HF_FIELD(death_anim), HF_FIELD(dig_anim),
+                      HF_FIELD(water_anim))
 
-void CharacterPoseDriver::Awake() {
+void PlayerCharacterAnim::Awake() {
   _instance = this;
   character = GetComponentInParent<PlayerCharacter>();
   animator = GetComponentInChildren<Animator>();
+  if (PlayerCharacter* c = character.get()) character_equip = c->GetComponent<PlayerCharacterEquip>();
   // Actions that take from a bush or a pond play the same take as an item.
   WorldLinks::Get().take_anim = [](PlayerCharacter*) { return _instance ? _instance->take_anim : std::string(); };
   if (!animator) {
@@ -26,27 +30,36 @@ void CharacterPoseDriver::Awake() {
   if (PlayerCharacter* c = character.get()) Subscribe(*c);
 }
 
-void CharacterPoseDriver::OnDestroy() {
+void PlayerCharacterAnim::OnDestroy() {
   if (_instance != this) return;
   _instance = nullptr;
   WorldLinks::Get().take_anim = nullptr;
 }
 
-void CharacterPoseDriver::Subscribe(PlayerCharacter& c) {
+void PlayerCharacterAnim::Subscribe(PlayerCharacter& c) {
   c.onTakeItem.AddListener(this, [this](Item*) { Fire(take_anim); });
   c.onBuild.AddListener(this, [this](Buildable*) { Fire(build_anim); });
-  c.onAttack.AddListener(this, [this](Destructible*, bool) { Fire(attack_anim); });
+  c.onAttack.AddListener(this, [this](Destructible*, bool ranged) { OnAttack(ranged); });
   c.onDamaged.AddListener(this, [this] { Fire(damaged_anim); });
   c.onDeath.AddListener(this, [this] { Fire(death_anim); });
   c.onTriggerAnim.AddListener(this, [this](const std::string& anim, float) { Fire(anim); });
 }
 
-void CharacterPoseDriver::Fire(const std::string& trigger) {
+void PlayerCharacterAnim::OnAttack(bool ranged) {
+  std::string name = attack_anim;
+  if (const EquipItem* hand = character_equip ? character_equip->GetEquippedItem(EquipSlot::Hand) : nullptr) {
+    const std::string& own = ranged ? hand->attack_ranged_anim : hand->attack_melee_anim;
+    if (!own.empty()) name = own;
+  }
+  Fire(name);
+}
+
+void PlayerCharacterAnim::Fire(const std::string& trigger) {
   Animator* a = animator.get();
   if (a && !trigger.empty()) a->SetTrigger(trigger);
 }
 
-void CharacterPoseDriver::Update() {
+void PlayerCharacterAnim::Update() {
   Animator* a = animator.get();
   const PlayerCharacter* c = character.get();
   if (!a || !c) return;

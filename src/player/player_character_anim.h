@@ -3,7 +3,8 @@
 // tells the model's Animator whether the character walks, sleeps or fishes
 // and how fast it goes, and it fires the Animator's triggers when the
 // character takes an item, builds, attacks, is hurt, dies or runs a timed
-// action. Nothing here changes the game; the controller in content decides
+// action; an attack plays the animation the item in hand names, when it
+// names one. Nothing here changes the game; the controller in content decides
 // what each name looks like.
 //
 // It sits on the model (the player's object or a child of it) and finds the
@@ -19,10 +20,11 @@ namespace hollowfen {
 
 class Animator;
 class PlayerCharacter;
+class PlayerCharacterEquip;
 
-class CharacterPoseDriver : public Component {
+class PlayerCharacterAnim : public Component {
  public:
-  HF_COMPONENT_TYPE(CharacterPoseDriver)
+  HF_COMPONENT_TYPE(PlayerCharacterAnim)
 
   // The controller's parameter names.
   std::string move_anim = "Move";         // bool: walking
@@ -31,16 +33,17 @@ class CharacterPoseDriver : public Component {
   std::string fish_anim = "Fish";         // bool
   std::string attack_anim = "Attack";     // trigger
   std::string take_anim = "Take";         // trigger; also handed to actions as their animation
-  std::string dig_anim = "Dig";           // trigger, handed to digging actions
-  std::string water_anim = "Water";       // trigger, handed to the watering action
   std::string build_anim = "Build";       // trigger
   std::string damaged_anim = "Damaged";   // trigger
   std::string death_anim = "Death";       // trigger
+  std::string dig_anim = "Dig";           // trigger; handed to the digging actions
+  std::string water_anim = "Water";       // trigger; handed to the watering action
 
   Ref<PlayerCharacter> character;
   Ref<Animator> animator;
+  Ref<PlayerCharacterEquip> character_equip;  // may be absent
 
-  static CharacterPoseDriver* Get() { return _instance; }
+  static PlayerCharacterAnim* Get() { return _instance; }
 
   void Awake() override;
   void Update() override;
@@ -48,8 +51,9 @@ class CharacterPoseDriver : public Component {
 
  private:
   void Fire(const std::string& trigger);
+  void OnAttack(bool ranged);
   void Subscribe(PlayerCharacter& c);
-  static inline CharacterPoseDriver* _instance = nullptr;
+  static inline PlayerCharacterAnim* _instance = nullptr;
 };
 
 }  // namespace hollowfen
