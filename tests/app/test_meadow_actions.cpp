@@ -301,6 +301,15 @@ TEST_F(ShippedActions, AroundTheMapThePlayerDigsCutsReadsLearnsAndFarms) {
   ASSERT_TRUE(Until([&] { return Count("carrot") == 1; }, 2.0f));
 }
 
+TEST_F(ShippedActions, TheHollowsChestOpensItsStorage) {
+  Play("Hollow");
+  GameObject* chest = scene().Find("Chest");
+  ASSERT_NE(chest, nullptr);
+  WalkTo(chest->GetComponent<Selectable>());
+  ASSERT_NE(StorageBar::Get(), nullptr);
+  EXPECT_EQ(StorageBar::Get()->GetStorageUID(), "hollow_chest_01");
+}
+
 TEST_F(ShippedActions, TheIslandsWaterIsDrunkFilledAndFished) {
   Play("Island");
   int surfaces = 0, shoals = 0;
