@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/console.h"
+#include "app/console_action_commands.h"
 #include "app/state_dump.h"
 #include "core/the_game.h"
 #include "data/craft_data.h"
@@ -396,6 +397,11 @@ const std::vector<CommandDef>& Commands() {
       {"walk", {{"X", K::Number}, {"Z", K::Number}}, "walk to a ground point as a floor click does", Walk},
       {"use", {{"UID"}}, "use an object by uid, or the nearest one", Use},
       {"attack", {{"UID"}}, "attack an object by uid, or the nearest one", Attack},
+      {"act", {{"SLOT|UID"}, {"ACTION"}},
+       "run a slot's (3, e0, an item id) or an object's action as its menu button does", ActCommand},
+      {"actions", {{"UID|SLOT"}}, "list what an object's (or the nearest one's) or a slot's menu offers now",
+       ActionsCommand},
+      {"merge", {{"SLOT"}, {"UID|SLOT"}}, "merge a slot's item with an object or another slot's item", MergeCommand},
       {"attr", {{"NAME"}, {"VALUE", K::Number}}, "set health, hunger, thirst or happiness", Attr},
       {"time", {{"H", K::Hours}}, "set the time of day", SetTime},
       {"speed", {{"S", K::Speed}}, "run the game S times as fast (0 to 100)", Speed},

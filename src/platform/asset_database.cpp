@@ -63,6 +63,11 @@ std::vector<std::string> SubfoldersOf(const fs::path& dir) {
   return out;
 }
 
+std::vector<AssetDatabase::ContentCheck>& ContentChecks() {
+  static std::vector<AssetDatabase::ContentCheck> checks;
+  return checks;
+}
+
 ContentError TooDeep(const std::string& file, int depth) {
   return ContentError(file, "children", "expected an object tree at most " + std::to_string(kMaxObjectDepth) +
                                             " levels deep with the templates it instances, this one has " +
@@ -119,6 +124,15 @@ class AssetDatabase::Loader : public ContentNames {
       });
     }
     for (const auto& asset : d_.assets) Guard([&] { asset->OnLoaded(); });
+    RunContentChecks();
+  }
+
+  void RunContentChecks() {
+    ContentView view;
+    for (const auto& asset : d_.assets) view.assets.push_back(asset.get());
+    for (const auto& [name, t] : d_.templates) view.templates.push_back(t.get());
+    for (const auto& [name, scene] : d_.scenes) view.scenes.push_back(scene.get());
+    for (ContentCheck check : ContentChecks()) Guard([&] { check(view); });
   }
 
   std::vector<const Asset*> FindAssets(std::string_view name) const override {
@@ -350,6 +364,10 @@ std::string_view AssetDatabase::FolderType(std::string_view folder) {
   for (const auto& [f, type] : kFolderTypes)
     if (f == folder) return type;
   return {};
+}
+
+void AssetDatabase::AddContentCheck(ContentCheck check) {
+  if (check) ContentChecks().push_back(check);
 }
 
 }  // namespace hollowfen

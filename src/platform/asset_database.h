@@ -74,6 +74,18 @@ class AssetDatabase {
   // The default asset type of a definition folder ("Items" gives "ItemData"); "" when it has none.
   static std::string_view FolderType(std::string_view folder);
 
+  // What a whole-content check sees once every file of a load is decoded.
+  struct ContentView {
+    std::vector<const Asset*> assets;
+    std::vector<const Template*> templates;
+    std::vector<const SceneDesc*> scenes;
+  };
+  // A rule across files (a group some object must have, say): throws
+  // ContentError naming the file and the field, which stops the load.
+  using ContentCheck = void (*)(const ContentView& content);
+  // Registered from static initialisers; run in registration order at the end of every load.
+  static void AddContentCheck(ContentCheck check);
+
  private:
   struct Data;
   class Loader;

@@ -117,8 +117,21 @@ GameObject* Scene::BuildInstance(Scene& scene, const Template& tmpl, GameObject*
 
 void Scene::AddComponents(GameObject* go, const ObjectDesc& desc, BuildScope& scope,
                           std::vector<Component*>& created) {
+  // Over a template, a component of a type the template's root already has
+  // sets that component's fields (an authored id on a chest, say) instead of
+  // adding a second one; each of the root's components is matched once.
+  std::vector<Component*> overridable;
+  if (desc.instance_of)
+    for (const auto& own : go->components()) overridable.push_back(own.get());
   for (const ComponentDesc& cd : desc.components) {
     if (!cd.type || !cd.type->create) continue;
+    auto match = std::find_if(overridable.begin(), overridable.end(),
+                              [&](const Component* c) { return c && &c->Type() == cd.type; });
+    if (match != overridable.end()) {
+      scope.fields.emplace_back(*match, &cd);
+      *match = nullptr;
+      continue;
+    }
     std::unique_ptr<Component> c(static_cast<Component*>(cd.type->create()));
     c->enabled_ = cd.enabled;
     Component* raw = go->AttachUnawake(std::move(c));

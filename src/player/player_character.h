@@ -31,6 +31,7 @@
 
 namespace hollowfen {
 
+class ActionSleep;
 class AttributeData;
 class AudioClip;
 class Buildable;
@@ -54,16 +55,6 @@ class SAction;
 class Selectable;
 struct InventoryItemData;
 struct NavMeshToolPath;
-
-// What a sleep spot restores per game hour, and how much faster the game runs
-// while the character sleeps there.
-struct SleepRates {
-  float hp_hour = 0;
-  float hunger_hour = 0;
-  float thirst_hour = 0;
-  float happiness_hour = 0;
-  float speed_mult = 1;
-};
 
 class PlayerCharacter : public Component {
  public:
@@ -134,8 +125,7 @@ class PlayerCharacter : public Component {
   float jump_timer = 0;
 
   Ref<Buildable> current_buildable;
-  const SAction* sleep_target = nullptr;  // the sleep action in progress
-  SleepRates sleep_rates;                 // its rates
+  const ActionSleep* sleep_target = nullptr;  // the sleep action in progress; its rates hold
   bool clicked_build = false;
   bool build_pay_cost = false;
   std::function<void(Buildable*)> build_callback;
@@ -213,13 +203,7 @@ class PlayerCharacter : public Component {
 
   // ---- Sleep and fishing ----
   // Called by the sleep action with itself; its rates hold while asleep.
-  template <typename Action>
-  void Sleep(const Action* target) {
-    if (!target) return;
-    StartSleep(target, SleepRates{target->sleep_hp_hour, target->sleep_hunger_hour, target->sleep_thirst_hour,
-                                  target->sleep_hapiness_hour, target->sleep_speed_mult});
-  }
-  void StartSleep(const SAction* target, const SleepRates& rates);
+  void Sleep(const ActionSleep* target);
   void StopSleep();
   void FishItem(ItemProvider* source, int quantity);
 

@@ -3,6 +3,7 @@
 // through, taking, gaining, dropping, eating and equipping, sleep and fishing.
 #include "player/player_character.h"
 
+#include "actions/action_sleep.h"
 #include "core/the_game.h"
 #include "data/bonus_effect_data.h"
 #include "data/craft_data.h"
@@ -231,19 +232,18 @@ void PlayerCharacter::RemoveEquipItem(int eslot) {
 
 // ---- Sleep ----
 
-void PlayerCharacter::StartSleep(const SAction* target, const SleepRates& rates) {
+void PlayerCharacter::Sleep(const ActionSleep* target) {
+  if (!target) return;
   sleep_target = target;
-  sleep_rates = rates;
   auto_move = false;
   auto_move_attack = nullptr;
   is_sleep = true;
-  if (TheGame* game = TheGame::Get()) game->SetGameSpeedMultiplier(rates.speed_mult);
+  if (TheGame* game = TheGame::Get()) game->SetGameSpeedMultiplier(target->sleep_speed_mult);
 }
 
 void PlayerCharacter::StopSleep() {
   is_sleep = false;
   sleep_target = nullptr;
-  sleep_rates = SleepRates{};
   if (TheGame* game = TheGame::Get()) game->SetGameSpeedMultiplier(1.0f);
 }
 

@@ -3,6 +3,8 @@
 // from equipment, auras and food change the rates, speed, damage and armor.
 #include "player/player_character.h"
 
+#include "actions/action_sleep.h"
+
 #include "core/the_game.h"
 #include "data/attribute_data.h"
 #include "data/bonus_effect_data.h"
@@ -109,13 +111,14 @@ void PlayerCharacter::ResolveAttributeEffects() {
 
 void PlayerCharacter::RecoverWhileSleeping(float dt) {
   PlayerData* record = PlayerData::Get();
-  if (!record) return;
+  const ActionSleep* bed = sleep_target;
+  if (!record || !bed) return;
   // The game runs faster while asleep, so g already carries the sleep speed.
   const float g = GameHoursPerSecond();
-  const std::pair<AttributeType, float> rates[] = {{AttributeType::Health, sleep_rates.hp_hour},
-                                                   {AttributeType::Hunger, sleep_rates.hunger_hour},
-                                                   {AttributeType::Thirst, sleep_rates.thirst_hour},
-                                                   {AttributeType::Happiness, sleep_rates.happiness_hour}};
+  const std::pair<AttributeType, float> rates[] = {{AttributeType::Health, bed->sleep_hp_hour},
+                                                   {AttributeType::Hunger, bed->sleep_hunger_hour},
+                                                   {AttributeType::Thirst, bed->sleep_thirst_hour},
+                                                   {AttributeType::Happiness, bed->sleep_hapiness_hour}};
   for (const auto& [type, per_hour] : rates) record->AddAttributeValue(type, g * per_hour * dt, GetAttributeMax(type));
 }
 

@@ -15,9 +15,10 @@ using hollowfen::testing_support::ConsoleRun;
 using hollowfen::testing_support::CountInInventory;
 using nlohmann::json;
 
+// Objects the run made: the map's own camp is left out.
 int CountObjects(const json& state, const std::string& kind, const std::string& id) {
   int n = 0;
-  for (const auto& o : state["objects"]) n += o["kind"] == kind && o["id"] == id;
+  for (const auto& o : state["objects"]) n += o["kind"] == kind && o["id"] == id && o["uid"] != "meadow_camp_fire";
   return n;
 }
 
@@ -55,7 +56,7 @@ TEST(CraftConsole, ABuildIsPaidWhenItCompletesAndComesBackAfterLoading) {
   EXPECT_FALSE(built.state["player"]["build_mode"].get<bool>());
   std::string uid;
   for (const auto& o : built.state["objects"])
-    if (o["kind"] == "construction" && o["id"] == "campfire") {
+    if (o["kind"] == "construction" && o["id"] == "campfire" && o["uid"] != "meadow_camp_fire") {
       EXPECT_LT(std::hypot(o["pos"][0].get<float>() - 2, o["pos"][2].get<float>() + 2), 0.01f);
       uid = o["uid"].get<std::string>();
     }

@@ -135,7 +135,8 @@ TEST_P(ShippedScene, MusicStartsAndChoppingATreeIsHeard) {
   EXPECT_TRUE(music) << "no track of the playlist was heard";
   EXPECT_TRUE(TheAudio::Get()->IsMusicPlaying("music"));
 
-  Destructible* tree = Nearest<Destructible>([](Destructible& d) { return Drops(d, "wood") && d.hit_sound; });
+  Destructible* tree =
+      Nearest<Destructible>([](Destructible& d) { return Drops(d, "wood") && d.hit_sound && d.CanBeAttacked(); });
   ASSERT_NE(tree, nullptr);
   const AudioClip* chop = tree->hit_sound;
   EXPECT_EQ(chop->name(), "chop");
@@ -191,7 +192,7 @@ TEST_P(ShippedScene, ThePointerOutlinesWhatItPointsAt) {
   EXPECT_GT(usable, 10);
 
   // Stand a few steps in front of the nearest tree, with the camera there.
-  Destructible* tree = Nearest<Destructible>([](Destructible& d) { return Drops(d, "wood"); });
+  Destructible* tree = Nearest<Destructible>([](Destructible& d) { return Drops(d, "wood") && d.CanBeAttacked(); });
   ASSERT_NE(tree, nullptr);
   const glm::vec3 crown = tree->transform().position() + glm::vec3(0, 1.2f, 0);
   player_->transform().SetPosition(tree->transform().position() + glm::vec3(0, 0.5f, -3.0f));

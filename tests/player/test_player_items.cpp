@@ -3,7 +3,7 @@
 // queries, in a real scene with ground items and a provider.
 #include <gtest/gtest.h>
 
-#include "actions/s_action.h"
+#include "actions/action_sleep.h"
 #include "core/the_game.h"
 #include "platform/mathf.h"
 #include "test_player_scene.h"
@@ -256,13 +256,13 @@ TEST_F(PlayerItems, ActionsReachTheCharacterThroughTheWorldHooks) {
   EXPECT_FALSE(TheGame::Links().is_player_dead);
 }
 
-struct TestBed : SAction {
-  float sleep_hp_hour = 20;
-  float sleep_hunger_hour = 0;
-  float sleep_thirst_hour = -10;
-  float sleep_hapiness_hour = 50;
-  float sleep_speed_mult = 8;
-};
+ActionSleep TestBed() {
+  ActionSleep bed;
+  bed.sleep_hp_hour = 20;
+  bed.sleep_thirst_hour = -10;
+  bed.sleep_hapiness_hour = 50;
+  return bed;
+}
 
 TEST_F(PlayerItems, SleepRestoresAtTheBedsRatesUntilTheCharacterMoves) {
   PlayerCharacter* p = MakePlayer({0, 0, 0}, {Attribute(AttributeType::Health), Attribute(AttributeType::Thirst),
@@ -271,7 +271,7 @@ TEST_F(PlayerItems, SleepRestoresAtTheBedsRatesUntilTheCharacterMoves) {
   record_->SetAttributeValue(AttributeType::Health, 40);
   record_->SetAttributeValue(AttributeType::Thirst, 40);
   record_->SetAttributeValue(AttributeType::Happiness, 40);
-  TestBed bed;
+  const ActionSleep bed = TestBed();
   p->Sleep(&bed);
   EXPECT_TRUE(p->IsSleeping());
   EXPECT_FLOAT_EQ(game_->speed_multiplier, 8);

@@ -171,6 +171,7 @@ TEST_F(ActionSelectorTest, ItemMenuFiltersTheItemsActions) {
   ASSERT_NE(items, nullptr);
   auto* wood = dynamic_cast<ItemData*>(CraftData::Get("wood"));
   ASSERT_NE(wood, nullptr);
+  wood->actions.clear();  // only this test's actions, not the shipped ones
   for (bool can : {false, true, true}) {
     actions_.push_back(std::make_unique<FlagAction>("Item " + std::to_string(actions_.size()), can));
     wood->actions.push_back(actions_.back().get());

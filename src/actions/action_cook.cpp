@@ -1,0 +1,23 @@
+#include "actions/action_cook.h"
+
+#include "actions/action_support.h"
+#include "data/craft_data.h"
+#include "save/player_data.h"
+#include "ui/item_slot.h"
+#include "world/selectable.h"
+#include "world/world_links.h"
+
+namespace hollowfen {
+
+HF_REGISTER_ASSET(ActionCook, MAction, HF_FIELD(cooked_item))
+
+void ActionCook::DoAction(PlayerCharacter*, ItemSlot* slot, Selectable* select) const {
+  PlayerData* record = PlayerData::Get();
+  if (!record || !select || !cooked_item || !action_support::HoldsShownItem(slot)) return;
+  if (!record->CanTakeItem(cooked_item->id, 1)) return;
+  record->RemoveItemAt(slot->index, 1);
+  const int dest = record->AddItem(cooked_item->id, 1, cooked_item->durability);
+  if (const auto& fx = WorldLinks::Get().take_fx) fx(cooked_item, select->GetPosition(), dest);
+}
+
+}  // namespace hollowfen

@@ -1,0 +1,21 @@
+#include "actions/action_eat.h"
+
+#include "actions/action_support.h"
+#include "data/craft_data.h"
+#include "player/player_character.h"
+#include "ui/item_slot.h"
+
+namespace hollowfen {
+
+HF_REGISTER_ASSET(ActionEat, SAction)
+
+bool ActionEat::CanDoAction(PlayerCharacter*, ItemSlot* slot) const {
+  const ItemData* item = slot ? slot->GetItem() : nullptr;
+  return item && item->type == ItemType::Consumable && action_support::IsInventorySlot(slot);
+}
+
+void ActionEat::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
+  if (character && CanDoAction(character, slot)) character->EatItem(slot->GetItem(), slot->index);
+}
+
+}  // namespace hollowfen

@@ -1,0 +1,16 @@
+#pragma once
+// Eat or drink a consumable from the inventory.
+#include "actions/s_action.h"
+
+namespace hollowfen {
+
+class ActionEat : public SAction {
+ public:
+  HF_ASSET_TYPE(ActionEat)
+  using SAction::CanDoAction;
+  using SAction::DoAction;
+  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+  bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+};
+
+}  // namespace hollowfen

@@ -1,0 +1,17 @@
+#pragma once
+// Equip a tool, weapon or piece of clothing, or take it off again when the
+// slot is in the equipment bar.
+#include "actions/s_action.h"
+
+namespace hollowfen {
+
+class ActionEquip : public SAction {
+ public:
+  HF_ASSET_TYPE(ActionEquip)
+  using SAction::CanDoAction;
+  using SAction::DoAction;
+  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+  bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+};
+
+}  // namespace hollowfen

@@ -1,0 +1,15 @@
+#pragma once
+// Read a note, a sign's text or a book: the read window with the item's
+// title and description.
+#include "actions/s_action.h"
+
+namespace hollowfen {
+
+class ActionRead : public SAction {
+ public:
+  HF_ASSET_TYPE(ActionRead)
+  using SAction::DoAction;
+  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+};
+
+}  // namespace hollowfen

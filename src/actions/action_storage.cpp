@@ -1,0 +1,16 @@
+#include "actions/action_storage.h"
+
+#include "ui/storage_bar.h"
+#include "world/selectable.h"
+
+namespace hollowfen {
+
+HF_REGISTER_ASSET(ActionStorage, AAction, HF_FIELD(max_storage))
+
+void ActionStorage::DoAction(PlayerCharacter*, Selectable* select) const {
+  const std::string uid = select ? select->GetUID() : std::string();
+  if (uid.empty()) return;
+  if (StorageBar* bar = StorageBar::Get()) bar->ShowStorage(uid, max_storage);
+}
+
+}  // namespace hollowfen
