@@ -18,8 +18,7 @@ class Spinner : public Component {
 
 class Idle : public Component {};
 
-template <typename C>
-void FrameLoop(benchmark::State& state) {
+template <typename C> void FrameLoop(benchmark::State& state) {
   Time::Reset();
   Time::SetFixedDeltaTime(1000.0f);  // no physics steps: frame hooks only
   const int count = static_cast<int>(state.range(0));

@@ -57,8 +57,8 @@ void AddZones(World& world) {
   auto corner = [&](int x, int z) { return corners[size_t(z * (kZonesPerSide + 1) + x)]; };
   for (int z = 0; z < kZonesPerSide; ++z)
     for (int x = 0; x < kZonesPerSide; ++x)
-      world.floors.push_back({{corner(x, z), corner(x + 1, z), corner(x + 1, z + 1), corner(x, z + 1)}, -2,
-                              Random::Range(0.0f, 0.3f)});
+      world.floors.push_back(
+          {{corner(x, z), corner(x + 1, z), corner(x + 1, z + 1), corner(x, z + 1)}, -2, Random::Range(0.0f, 0.3f)});
 }
 
 const World& TheWorld() {
@@ -91,8 +91,8 @@ Mesh PrismMesh(const Prism& prism, glm::vec3 offset = glm::vec3(0.0f)) {
   for (const glm::vec3& v : mesh.vertices) center += v / float(mesh.vertices.size());
   auto face = [&](int a, int b, int c) {
     const auto& v = mesh.vertices;
-    const bool inward = glm::dot(glm::cross(v[size_t(b)] - v[size_t(a)], v[size_t(c)] - v[size_t(a)]),
-                                 v[size_t(a)] - center) < 0;
+    const bool inward =
+        glm::dot(glm::cross(v[size_t(b)] - v[size_t(a)], v[size_t(c)] - v[size_t(a)]), v[size_t(a)] - center) < 0;
     mesh.triangles.insert(mesh.triangles.end(), {uint32_t(a), uint32_t(inward ? c : b), uint32_t(inward ? b : c)});
   };
   for (int i = 1; i + 1 < n; ++i) {

@@ -65,7 +65,8 @@ void AddWalls(Scene& scene) {
     const float at = (side % 2 ? 1.0f : -1.0f) * kHalfWorld;
     GameObject* go = scene.CreateObject("wall");
     go->transform().SetPosition(along_x ? glm::vec3(0, 5, at) : glm::vec3(at, 5, 0));
-    go->AddComponent<BoxCollider>()->size = along_x ? glm::vec3(2 * kHalfWorld, 10, 1) : glm::vec3(1, 10, 2 * kHalfWorld);
+    go->AddComponent<BoxCollider>()->size =
+        along_x ? glm::vec3(2 * kHalfWorld, 10, 1) : glm::vec3(1, 10, 2 * kHalfWorld);
   }
 }
 

@@ -28,9 +28,9 @@ std::unique_ptr<PlayerData> BenchRecord() {
   for (int k = 0; k < 50; ++k) ids[k] = "item_" + std::to_string(k);
   for (int i = 0; i < 10000; ++i) {
     const std::string uid = "drop" + Padded(i);
-    p->dropped_items->set(uid, std::make_shared<DroppedItemData>(DroppedItemData{
-                                   uid, ids[i % 50], "Island", {i * 0.5f, 1, -i * 0.25f}, 1 + i % 10,
-                                   static_cast<float>(i % 100)}));
+    p->dropped_items->set(
+        uid, std::make_shared<DroppedItemData>(DroppedItemData{
+                 uid, ids[i % 50], "Island", {i * 0.5f, 1, -i * 0.25f}, 1 + i % 10, static_cast<float>(i % 100)}));
   }
   for (int b = 0; b < 1000; ++b) {
     auto box = std::make_shared<StoredItemData>();

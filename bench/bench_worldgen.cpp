@@ -67,8 +67,7 @@ void VoronoiStep(benchmark::State& state) {
 }
 
 // Times one step of a world built up to it; `setup` runs untimed before each.
-template <typename Setup, typename StepFn>
-void Step(benchmark::State& state, Setup setup, StepFn step) {
+template <typename Setup, typename StepFn> void Step(benchmark::State& state, Setup setup, StepFn step) {
   const int zones = static_cast<int>(state.range(0));
   Scene scene("bench");
   WorldGenerator* gen = MakeGenerator(scene, zones);
@@ -82,47 +81,52 @@ void Step(benchmark::State& state, Setup setup, StepFn step) {
 }
 
 void ZonesStep(benchmark::State& state) {
-  Step(state, [](WorldGenerator&) {}, [](WorldGenerator& g) { g.GenerateZones(); });
+  Step(
+      state, [](WorldGenerator&) {}, [](WorldGenerator& g) { g.GenerateZones(); });
 }
 
 void TerrainStep(benchmark::State& state) {
-  Step(state, [](WorldGenerator& g) { g.GenerateZones(); },
-       [](WorldGenerator& g) {
-         g.GenerateAllTerrain();
-         g.GenerateWalls();
-       });
+  Step(
+      state, [](WorldGenerator& g) { g.GenerateZones(); },
+      [](WorldGenerator& g) {
+        g.GenerateAllTerrain();
+        g.GenerateWalls();
+      });
 }
 
 void ScatterStep(benchmark::State& state) {
-  Step(state,
-       [](WorldGenerator& g) {
-         g.GenerateZones();
-         g.GenerateAllTerrain();
-         g.GenerateWalls();
-       },
-       [](WorldGenerator& g) { g.GenerateAllBiomesObjects(); });
+  Step(
+      state,
+      [](WorldGenerator& g) {
+        g.GenerateZones();
+        g.GenerateAllTerrain();
+        g.GenerateWalls();
+      },
+      [](WorldGenerator& g) { g.GenerateAllBiomesObjects(); });
 }
 
 void IdsStep(benchmark::State& state) {
   bool built = false;
-  Step(state,
-       [&](WorldGenerator& g) {
-         if (built) return;  // ids are cleared and drawn again each time
-         g.GenerateRandomWorld(kSeed);
-         built = true;
-       },
-       [](WorldGenerator& g) { g.GenerateAllUID(); });
+  Step(
+      state,
+      [&](WorldGenerator& g) {
+        if (built) return;  // ids are cleared and drawn again each time
+        g.GenerateRandomWorld(kSeed);
+        built = true;
+      },
+      [](WorldGenerator& g) { g.GenerateAllUID(); });
 }
 
 void NavBakeStep(benchmark::State& state) {
   bool built = false;
-  Step(state,
-       [&](WorldGenerator& g) {
-         if (built) return;
-         g.GenerateRandomWorld(kSeed);
-         built = true;
-       },
-       [](WorldGenerator& g) { g.GenerateNavmesh(); });
+  Step(
+      state,
+      [&](WorldGenerator& g) {
+        if (built) return;
+        g.GenerateRandomWorld(kSeed);
+        built = true;
+      },
+      [](WorldGenerator& g) { g.GenerateNavmesh(); });
 }
 
 }  // namespace

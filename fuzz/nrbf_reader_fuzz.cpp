@@ -27,8 +27,7 @@ bool StacksUtf8(const SlotMap& slots) {
   return ok;
 }
 
-template <typename Map>
-bool KeysUtf8(const Map* map) {
+template <typename Map> bool KeysUtf8(const Map* map) {
   if (!map) return true;
   for (const std::string& key : map->keys())
     if (!IsValidUtf8(key)) return false;
@@ -60,9 +59,8 @@ bool RecordIsUtf8(const PlayerData& p) {
       ok = ok && (!c || AllUtf8({&c->uid, &c->character_id, &c->scene}));
     });
   if (p.stored_items)
-    p.stored_items->for_each([&](const std::string&, const std::shared_ptr<StoredItemData>& b) {
-      ok = ok && (!b || StacksUtf8(b->items));
-    });
+    p.stored_items->for_each(
+        [&](const std::string&, const std::shared_ptr<StoredItemData>& b) { ok = ok && (!b || StacksUtf8(b->items)); });
   return ok;
 }
 

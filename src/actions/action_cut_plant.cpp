@@ -27,7 +27,8 @@ void ActionCutPlant::DoAction(PlayerCharacter* character, Selectable* select) co
                              if (!d) return;
                              // Growing back replaces the object at once, so its
                              // destructible drops the loot first.
-                             if (TheAudio* audio = TheAudio::Get()) audio->PlaySFX("destruct", d->death_sound, 0.8f, true);
+                             if (TheAudio* audio = TheAudio::Get())
+                               audio->PlaySFX("destruct", d->death_sound, 0.8f, true);
                              for (const ItemData* loot : loots) d->SpawnLoot(loot, 1, 0);
                              p->GrowPlant(0);
                            });

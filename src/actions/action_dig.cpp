@@ -23,16 +23,17 @@ void ActionDig::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
   Plant* plant = Plant::GetNearest(pos, dig_range);
   const glm::vec3 face = spot ? spot->transform().position() : plant ? plant->transform().position() : pos;
   const int eslot = slot->index;
-  character->TriggerAction(action_support::DigAnim(), face, kDuration,
-                           [eslot, held_spot = Ref<DigSpot>(spot), held_plant = Ref<Plant>(plant), had_spot = spot != nullptr] {
-                             if (had_spot) {
-                               if (DigSpot* s = held_spot.get()) s->Dig();
-                             } else if (Plant* p = held_plant.get()) {
-                               p->Kill();
-                             }
-                             if (PlayerData* record = PlayerData::Get(); record && record->GetEquippedItemSlot(eslot))
-                               record->AddEquipDurability(eslot, -1.0f);
-                           });
+  character->TriggerAction(
+      action_support::DigAnim(), face, kDuration,
+      [eslot, held_spot = Ref<DigSpot>(spot), held_plant = Ref<Plant>(plant), had_spot = spot != nullptr] {
+        if (had_spot) {
+          if (DigSpot* s = held_spot.get()) s->Dig();
+        } else if (Plant* p = held_plant.get()) {
+          p->Kill();
+        }
+        if (PlayerData* record = PlayerData::Get(); record && record->GetEquippedItemSlot(eslot))
+          record->AddEquipDurability(eslot, -1.0f);
+      });
 }
 
 }  // namespace hollowfen

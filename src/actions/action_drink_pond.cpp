@@ -12,7 +12,8 @@ HF_REGISTER_ASSET(ActionDrinkPond, SAction, HF_FIELD(drink_hp), HF_FIELD(drink_h
 
 bool ActionDrinkPond::CanDoAction(PlayerCharacter* character, Selectable* select) const {
   if (!character || !select) return false;
-  return action_support::ReachDistance(*select, action_support::PositionOf(character)) < select->use_range * kReachSlack;
+  return action_support::ReachDistance(*select, action_support::PositionOf(character)) <
+         select->use_range * kReachSlack;
 }
 
 void ActionDrinkPond::DoAction(PlayerCharacter* character, Selectable* select) const {

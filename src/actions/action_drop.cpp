@@ -10,10 +10,8 @@ HF_REGISTER_ASSET(ActionDrop, SAction)
 void ActionDrop::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
   // A storage slot's number is not an inventory slot: nothing to drop from here.
   if (!character || !slot || slot->type == ItemSlotType::Storage) return;
-  if (slot->is_equip)
-    character->DropEquippedItem(slot->index);
-  else
-    character->DropItem(slot->index);
+  if (slot->is_equip) character->DropEquippedItem(slot->index);
+  else character->DropItem(slot->index);
 }
 
 }  // namespace hollowfen

@@ -16,10 +16,8 @@ bool ActionEquip::CanDoAction(PlayerCharacter*, ItemSlot* slot) const {
 
 void ActionEquip::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
   if (!character || !CanDoAction(character, slot)) return;
-  if (slot->is_equip)
-    character->UnEquipItem(slot->GetItem(), slot->index);
-  else
-    character->EquipItem(slot->GetItem(), slot->index);
+  if (slot->is_equip) character->UnEquipItem(slot->GetItem(), slot->index);
+  else character->EquipItem(slot->GetItem(), slot->index);
   if (const auto& cancel = WorldLinks::Get().cancel_selection) cancel();
 }
 

@@ -19,7 +19,8 @@ ItemProvider* ProviderOf(Selectable* select) { return select ? select->GetCompon
 
 ItemProvider* ActionFillProvider::NearestProvider(const PlayerCharacter* character) const {
   if (!character) return nullptr;
-  return ProviderOf(action_support::NearestGroupInReach(merge_target, action_support::PositionOf(character), fill_range));
+  return ProviderOf(
+      action_support::NearestGroupInReach(merge_target, action_support::PositionOf(character), fill_range));
 }
 
 void ActionFillProvider::FillFrom(PlayerCharacter* character, ItemSlot* slot, ItemProvider* provider,
@@ -45,8 +46,7 @@ void ActionFillProvider::DoAction(PlayerCharacter* character, ItemSlot* slot) co
 }
 
 void ActionFillProvider::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const {
-  if (select && select->HasGroup(merge_target))
-    FillFrom(character, slot, ProviderOf(select), select->GetPosition());
+  if (select && select->HasGroup(merge_target)) FillFrom(character, slot, ProviderOf(select), select->GetPosition());
 }
 
 }  // namespace hollowfen

@@ -26,8 +26,7 @@ void ActionWaterPlant::DoAction(PlayerCharacter* character, Selectable* select) 
   if (!item) return;
   if (item->durability_type == DurabilityType::UsageCount)
     record->AddEquipDurability(action_support::EquippedSlotInGroup(required_item), -1.0f);
-  else
-    character->RemoveEquipItem(ItemData::GetEquipIndex(item->equip_slot));
+  else character->RemoveEquipItem(ItemData::GetEquipIndex(item->equip_slot));
   plant->AddWater(character);
   character->TriggerAction(action_support::WaterAnim(), plant->transform().position(), kDuration);
 }

@@ -55,9 +55,9 @@ void CheckMergeTargets(const AssetDatabase::ContentView& content) {
   for (const Asset* a : content.assets) {
     const auto* merge = dynamic_cast<const MAction*>(a);
     if (!merge || !merge->merge_target || SomethingHas(content, merge->merge_target)) continue;
-    throw ContentError(merge->source, "merge_target",
-                       "expected a group that some item or object has; nothing has \"" + merge->merge_target->asset_name +
-                           "\"");
+    throw ContentError(
+        merge->source, "merge_target",
+        "expected a group that some item or object has; nothing has \"" + merge->merge_target->asset_name + "\"");
   }
 }
 

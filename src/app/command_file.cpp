@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/console.h"
 #include "app/command_line.h"
+#include "app/console.h"
 #include "app/console_commands.h"
 
 namespace hollowfen {
@@ -23,8 +23,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Flags a commands file may set, with how many values each takes.
 constexpr std::pair<const char*, int> kFileFlags[] = {
-    {"--scene", 1},    {"--seed", 1},     {"--world-seed", 1}, {"--dt", 1}, {"--screen", 2},
-    {"--touch", 0},    {"--frames", 1},   {"--seconds", 1},    {"--day-time", 1}, {"--input", 1},
+    {"--scene", 1}, {"--seed", 1},   {"--world-seed", 1}, {"--dt", 1},       {"--screen", 2},
+    {"--touch", 0}, {"--frames", 1}, {"--seconds", 1},    {"--day-time", 1}, {"--input", 1},
 };
 
 // Flags that stand for one another: the command line giving one leaves the
@@ -54,8 +54,8 @@ CommandFile CommandFile::FromFile(const std::filesystem::path& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (!ec && size > kMaxFileBytes)
-    throw CommandFileError(path.string() + ": the commands file is larger than " +
-                           std::to_string(kMaxFileBytes >> 20) + " MiB");
+    throw CommandFileError(path.string() + ": the commands file is larger than " + std::to_string(kMaxFileBytes >> 20) +
+                           " MiB");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CommandFileError(path.string() + ": cannot read the commands file");
   std::ostringstream text;
@@ -120,7 +120,8 @@ CommandFile CommandFile::FromString(const std::string& text, const std::string& 
 std::vector<std::string> CommandFile::FlagsMissingFrom(const std::vector<std::string>& args) const {
   std::vector<std::string> out;
   for (const std::vector<std::string>& flag : flags_) {
-    const bool given = std::any_of(args.begin(), args.end(), [&](const std::string& a) { return SameSetting(a, flag[0]); });
+    const bool given =
+        std::any_of(args.begin(), args.end(), [&](const std::string& a) { return SameSetting(a, flag[0]); });
     if (!given) out.insert(out.end(), flag.begin(), flag.end());
   }
   return out;

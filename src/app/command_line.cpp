@@ -10,8 +10,7 @@ namespace hollowfen {
 
 namespace {
 
-template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
+template <typename T> bool ParseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && p == end;
@@ -92,8 +91,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (v != "pause" && v != "game-over" && v != "load" && v != "settings")
           return fail("--show: expected pause, game-over, load or settings, got \"" + v + "\"");
         o.show = v;
-      }
-      else if (flag == "--dump-world") o.dump_world = v;
+      } else if (flag == "--dump-world") o.dump_world = v;
       else if (flag == "--data-dir") o.data_dir = v;
       else if (flag == "--input") o.input_file = v;
       else if (flag == "--screenshot") o.screenshot = v;
@@ -127,8 +125,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       const double lo = seconds ? 0.0 : kMinDt;
       const double hi = seconds ? kMaxSeconds : kMaxDt;
       if (!ParseNumber(v, d) || !InRange(d, lo, hi) || (seconds && d <= 0))
-        return fail(flag + ": expected a number " + (seconds ? "above 0" : "from " + Shown(lo)) + " up to " + Shown(hi) +
-                    ", got \"" + v + "\"");
+        return fail(flag + ": expected a number " + (seconds ? "above 0" : "from " + Shown(lo)) + " up to " +
+                    Shown(hi) + ", got \"" + v + "\"");
       if (seconds) {
         o.seconds = d;
       } else {
@@ -139,7 +137,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!in.value(flag, v, r.error)) return r;
       long n = 0;
       if (!ParseNumber(v, n) || n < 0 || n > kMaxFrames)
-        return fail("--frames: expected a whole number from 0 to " + std::to_string(kMaxFrames) + ", got \"" + v + "\"");
+        return fail("--frames: expected a whole number from 0 to " + std::to_string(kMaxFrames) + ", got \"" + v +
+                    "\"");
       o.frames = n;
     } else if (flag == "--screen") {
       std::string w, h;

@@ -36,7 +36,7 @@ struct Options {
   std::optional<long> bench_frames;  // measure this many frames, print the frame time
   bool fullscreen = false;
   bool vsync = true;
-  bool gles = false;                 // OpenGL ES 3.0 context (the phones' shaders)
+  bool gles = false;  // OpenGL ES 3.0 context (the phones' shaders)
 };
 
 struct ParseResult {
@@ -45,7 +45,7 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
-std::string HelpText();       // the flags, then the console commands
+std::string HelpText();  // the flags, then the console commands
 std::string HelpTextFlags();
 
 }  // namespace hollowfen

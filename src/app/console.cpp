@@ -17,8 +17,7 @@ constexpr int kMaxCount = 10000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
+template <typename T> bool ParseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && p == end;
@@ -34,7 +33,9 @@ std::string CheckArg(const CommandArg& arg, const std::string& value) {
     case ArgKind::Text: return "";
     case ArgKind::Count: {
       int n = 0;
-      return ParseNumber(value, n) && n >= 1 && n <= kMaxCount ? "" : why("a whole number from 1 to " + std::to_string(kMaxCount));
+      return ParseNumber(value, n) && n >= 1 && n <= kMaxCount
+                 ? ""
+                 : why("a whole number from 1 to " + std::to_string(kMaxCount));
     }
     case ArgKind::Number: {
       float f = 0;

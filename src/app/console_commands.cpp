@@ -58,8 +58,7 @@ std::optional<glm::vec3> GroundAt(float x, float z) {
   const glm::vec3 down(0.0f, -1.0f, 0.0f);
   RaycastHit hit;
   if (Physics::Raycast(from, down, hit, 2 * kGroundRayHeight, floor, true)) return hit.point;
-  if (Physics::Raycast(from, down, hit, 2 * kGroundRayHeight, LayerMask::kDefaultRaycastLayers, true))
-    return hit.point;
+  if (Physics::Raycast(from, down, hit, 2 * kGroundRayHeight, LayerMask::kDefaultRaycastLayers, true)) return hit.point;
   return std::nullopt;
 }
 
@@ -252,7 +251,8 @@ void Attr(const CommandContext& c) {
                                                                  {"thirst", AttributeType::Thirst},
                                                                  {"happiness", AttributeType::Happiness}};
   const std::string name = Lower(c.Word(0));
-  const auto* found = std::find_if(std::begin(kNames), std::end(kNames), [&](const auto& p) { return name == p.first; });
+  const auto* found =
+      std::find_if(std::begin(kNames), std::end(kNames), [&](const auto& p) { return name == p.first; });
   if (found == std::end(kNames)) {
     c.Say("attr: no attribute \"" + c.Word(0) + "\" (health, hunger, thirst, happiness)");
     return;
@@ -391,15 +391,21 @@ const std::vector<CommandDef>& Commands() {
       {"equip", {{"ID"}}, "equip one from the inventory", Equip},
       {"craft", {{"ID"}}, "craft a recipe as the crafting panel does", Craft},
       {"place", {{"X", K::Number}, {"Z", K::Number}}, "confirm the build ghost at a ground point", Place},
-      {"spawn", {{"ID"}, {"X", K::Number}, {"Z", K::Number}, {"N", K::Count, true}},
-       "create N of a definition at a ground point", Spawn},
+      {"spawn",
+       {{"ID"}, {"X", K::Number}, {"Z", K::Number}, {"N", K::Count, true}},
+       "create N of a definition at a ground point",
+       Spawn},
       {"tp", {{"X", K::Number}, {"Z", K::Number}}, "put the player at a ground point", Teleport},
       {"walk", {{"X", K::Number}, {"Z", K::Number}}, "walk to a ground point as a floor click does", Walk},
       {"use", {{"UID"}}, "use an object by uid, or the nearest one", Use},
       {"attack", {{"UID"}}, "attack an object by uid, or the nearest one", Attack},
-      {"act", {{"SLOT|UID"}, {"ACTION"}},
-       "run a slot's (3, e0, an item id) or an object's action as its menu button does", ActCommand},
-      {"actions", {{"UID|SLOT"}}, "list what an object's (or the nearest one's) or a slot's menu offers now",
+      {"act",
+       {{"SLOT|UID"}, {"ACTION"}},
+       "run a slot's (3, e0, an item id) or an object's action as its menu button does",
+       ActCommand},
+      {"actions",
+       {{"UID|SLOT"}},
+       "list what an object's (or the nearest one's) or a slot's menu offers now",
        ActionsCommand},
       {"merge", {{"SLOT"}, {"UID|SLOT"}}, "merge a slot's item with an object or another slot's item", MergeCommand},
       {"attr", {{"NAME"}, {"VALUE", K::Number}}, "set health, hunger, thirst or happiness", Attr},
@@ -433,9 +439,8 @@ std::string CommandNames() {
 
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name.size() > 64 || name[0] == '.') return false;
-  return std::all_of(name.begin(), name.end(), [](unsigned char ch) {
-    return std::isalnum(ch) || ch == '_' || ch == '-' || ch == '.';
-  });
+  return std::all_of(name.begin(), name.end(),
+                     [](unsigned char ch) { return std::isalnum(ch) || ch == '_' || ch == '-' || ch == '.'; });
 }
 
 }  // namespace hollowfen

@@ -166,8 +166,8 @@ void ConsolePrompt::Refresh() {
     back->raycast_target = false;
     output_view_ = AddText(*panel, "Output", UITextAlignment::LowerLeft, {0, 0}, {1, 1}, {kMargin, kMargin},
                            {-kMargin, -kMargin - kLineHeight});
-    line_view_ = AddText(*panel, "Line", UITextAlignment::LowerLeft, {0, 1}, {1, 1},
-                         {kMargin, -kMargin - kLineHeight}, {-kMargin, -kMargin});
+    line_view_ = AddText(*panel, "Line", UITextAlignment::LowerLeft, {0, 1}, {1, 1}, {kMargin, -kMargin - kLineHeight},
+                         {-kMargin, -kMargin});
     if (UIText* line = line_view_.get()) line->color = {1.0f, 0.9f, 0.55f, 1.0f};
     view_ = root;
   }

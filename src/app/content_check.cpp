@@ -24,10 +24,12 @@ void CheckExits(const std::string& file, const ObjectDesc& node, const std::stri
     if (!c.type || c.type->name != "ExitZone") continue;
     std::string scene;
     for (const auto& [field, value] : c.fields)
-      if (field && field->name == "scene" && std::holds_alternative<std::string>(value)) scene = std::get<std::string>(value);
+      if (field && field->name == "scene" && std::holds_alternative<std::string>(value))
+        scene = std::get<std::string>(value);
     if (AssetDatabase::HasScene(scene)) continue;
-    const std::string line = ContentError::Format(
-        file, "scene", "expected the name of a scene, \"" + scene + "\" names none", "object \"" + here + "\", component ExitZone");
+    const std::string line =
+        ContentError::Format(file, "scene", "expected the name of a scene, \"" + scene + "\" names none",
+                             "object \"" + here + "\", component ExitZone");
     if (std::find(problems.begin(), problems.end(), line) == problems.end()) problems.push_back(line);
   }
   if (node.instance_of) CheckExits(node.instance_of->source, node.instance_of->root, "", problems);

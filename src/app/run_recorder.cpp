@@ -78,13 +78,15 @@ void RunRecorder::Frame(double time, double game_time) {
 
 bool RunRecorder::Write(long frames, std::string* error) {
   std::string script = "[\n";
-  for (size_t i = 0; i < events_.size(); ++i) script += "  " + events_[i].ToJson() + (i + 1 < events_.size() ? ",\n" : "\n");
+  for (size_t i = 0; i < events_.size(); ++i)
+    script += "  " + events_[i].ToJson() + (i + 1 < events_.size() ? ",\n" : "\n");
   script += "]\n";
 
   const std::filesystem::path input = InputFileOf(file_);
   std::string commands = "# A recorded run of hollowfen. Play it back with:\n#   hollowfen --headless --commands " +
                          file_.filename().string() + "\n";
-  if (!fixed_dt_) commands += "# Recorded with real frame times (no --dt): the replay runs fixed steps and may drift.\n";
+  if (!fixed_dt_)
+    commands += "# Recorded with real frame times (no --dt): the replay runs fixed steps and may drift.\n";
   for (const std::string& flag : flags_) commands += flag + "\n";
   commands += "--frames " + std::to_string(frames) + "\n";
   commands += "--input " + input.filename().string() + "\n";

@@ -59,9 +59,8 @@ Json Player(const PlayerData* record) {
   p["pos"] = character ? Vec(character->transform().position()) : Json(nullptr);
   Json attributes = Json::object();
   if (record) {
-    record->attributes->for_each([&](const AttributeType& type, const float& value) {
-      attributes[AttributeName(type)] = value;
-    });
+    record->attributes->for_each(
+        [&](const AttributeType& type, const float& value) { attributes[AttributeName(type)] = value; });
   }
   p["attributes"] = attributes;
   p["inventory"] = record ? Slots(*record->inventory) : Json::array();

@@ -11,7 +11,6 @@
 #include "app/show_screen.h"
 #include "backend/sdl/gl_renderer.h"
 #include "backend/sdl/gl_ui_renderer.h"
-#include "platform/render/shadow_quality.h"
 #include "backend/sdl/png_writer.h"
 #include "backend/sdl/sdl_input.h"
 #include "backend/sdl/sdl_mixer_audio.h"
@@ -22,6 +21,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
+#include "platform/render/shadow_quality.h"
 #include "platform/scene_manager.h"
 
 namespace hollowfen {
@@ -76,8 +76,8 @@ void PrintBench(const BenchTimes& b, double total, const SdlWindow& window, cons
   std::printf(
       "hollowfen: bench %ld frames at %dx%d on %s: %.2f ms a frame (%.0f fps); rules %.2f ms, draw %.2f ms, "
       "present %.2f ms; %zu renderers, %zu instances, %zu draw calls\n",
-      b.frames, px.x, px.y, window.rendererName().c_str(), mean * 1e3, 1.0 / mean, b.rules / n * 1e3,
-      b.draw / n * 1e3, b.swap / n * 1e3, stats.renderers, stats.instances, stats.draws);
+      b.frames, px.x, px.y, window.rendererName().c_str(), mean * 1e3, 1.0 / mean, b.rules / n * 1e3, b.draw / n * 1e3,
+      b.swap / n * 1e3, stats.renderers, stats.instances, stats.draws);
 }
 
 bool WriteScreenshot(const std::string& path, const GlRenderer& renderer, const glm::ivec2& size) {
@@ -122,8 +122,7 @@ class WindowGame {
     std::string error;
     window_ = SdlWindow::Open(config, &error);
     if (!window_) {
-      std::fprintf(stderr, "hollowfen: cannot open a window: %s; use --headless to run without one\n",
-                   error.c_str());
+      std::fprintf(stderr, "hollowfen: cannot open a window: %s; use --headless to run without one\n", error.c_str());
       return 1;
     }
     renderer_ = GlRenderer::Create(window_->gles(), &error);

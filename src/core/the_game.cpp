@@ -3,28 +3,28 @@
 #include <limits>
 
 #include "core/exit_zone.h"
+#include "creatures/character.h"
+#include "data/craft_data.h"
 #include "data/game_data.h"
 #include "platform/log.h"
 #include "platform/mathf.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-#include "save/player_data.h"
 #include "player/player_character.h"
 #include "player/the_camera.h"
-#include "creatures/character.h"
-#include "data/craft_data.h"
+#include "save/player_data.h"
 #include "ui/black_panel.h"
-#include "world/content_warning.h"
 #include "world/construction.h"
+#include "world/content_warning.h"
 #include "world/item.h"
 #include "world/plant.h"
 
 namespace hollowfen {
 
 HF_REGISTER_COMPONENT(TheGame, -900, HF_FIELD(ui_canvas), HF_FIELD(ui_canvas_mobile), HF_FIELD(audio_manager),
-                      HF_FIELD(action_selector), HF_FIELD(paused), HF_FIELD(paused_by_player),
-                      HF_FIELD(death_timer), HF_FIELD(speed_multiplier))
+                      HF_FIELD(action_selector), HF_FIELD(paused), HF_FIELD(paused_by_player), HF_FIELD(death_timer),
+                      HF_FIELD(speed_multiplier))
 
 TheGame* TheGame::Get() { return _instance; }
 
@@ -49,7 +49,10 @@ void TheGame::EnsureManager(const char* type_name, const Template* tmpl) {
     for (GameObject* root : scene().roots()) {
       bool found = false;
       for (Component* c : root->GetComponentsInChildren<Component>(true))
-        if (c->Type().IsA(*type)) { found = true; break; }
+        if (c->Type().IsA(*type)) {
+          found = true;
+          break;
+        }
       if (found) return;
     }
   }

@@ -23,11 +23,11 @@ enum class AnimalState : int32_t { Wander = 0, Alerted = 2, Escape = 4, Attack =
 
 enum class AnimalBehavior : int32_t {
   None = 0,
-  Escape = 5,          // looks for threats, flees
-  PassiveEscape = 10,  // flees once hurt
-  PassiveDefense = 15, // fights back once hurt
-  Aggressive = 20,     // looks for threats, attacks, gives up by distance
-  VeryAggressive = 25, // looks for threats, attacks, never gives up
+  Escape = 5,           // looks for threats, flees
+  PassiveEscape = 10,   // flees once hurt
+  PassiveDefense = 15,  // fights back once hurt
+  Aggressive = 20,      // looks for threats, attacks, gives up by distance
+  VeryAggressive = 25,  // looks for threats, attacks, never gives up
 };
 
 HF_ENUM_NAMES(AnimalState, {"Wander", AnimalState::Wander}, {"Alerted", AnimalState::Alerted},

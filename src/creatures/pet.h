@@ -23,8 +23,7 @@ class PlayerCharacter;
 enum class PetState : int32_t { Idle = 0, Follow = 2, Attack = 5, Dig = 8, Pet = 10, MoveTo = 15, Dead = 20 };
 
 HF_ENUM_NAMES(PetState, {"Idle", PetState::Idle}, {"Follow", PetState::Follow}, {"Attack", PetState::Attack},
-              {"Dig", PetState::Dig}, {"Pet", PetState::Pet}, {"MoveTo", PetState::MoveTo},
-              {"Dead", PetState::Dead})
+              {"Dig", PetState::Dig}, {"Pet", PetState::Pet}, {"MoveTo", PetState::MoveTo}, {"Dead", PetState::Dead})
 
 class Pet : public Component {
  public:

@@ -10,9 +10,7 @@ HF_REGISTER_ASSET(ConstructionData, CraftData, HF_FIELD(construction_template), 
 
 std::vector<ConstructionData*> ConstructionData::construction_data;
 
-bool ConstructionData::HasDurability() const {
-  return durability_type != DurabilityType::None && durability >= 0.1f;
-}
+bool ConstructionData::HasDurability() const { return durability_type != DurabilityType::None && durability >= 0.1f; }
 
 void ConstructionData::OnLoaded() {
   if (!construction_template)

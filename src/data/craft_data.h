@@ -2,8 +2,8 @@
 // Everything that can be crafted, and its four kinds. Definitions are loaded by
 // TheData into static registries and are read-only for the whole run.
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/enums.h"

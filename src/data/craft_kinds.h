@@ -42,7 +42,7 @@ class CraftKinds {
 }  // namespace hollowfen
 
 // At namespace scope in a .cpp file of the subsystem that owns the kind.
-#define HF_REGISTER_CRAFT_KIND(tag, name, create, recognize)                       \
-  namespace {                                                                       \
+#define HF_REGISTER_CRAFT_KIND(tag, name, create, recognize)                                           \
+  namespace {                                                                                          \
   const bool hf_craft_kind_##tag = (::hollowfen::CraftKinds::Register(name, create, recognize), true); \
   }

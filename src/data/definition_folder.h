@@ -7,8 +7,7 @@
 
 namespace hollowfen {
 
-template <typename T>
-void AppendFolderDefinitions(const std::string& folder, std::vector<T*>& out) {
+template <typename T> void AppendFolderDefinitions(const std::string& folder, std::vector<T*>& out) {
   for (Asset* asset : AssetDatabase::FolderAssets(folder))
     if (T* def = dynamic_cast<T*>(asset)) out.push_back(def);
 }

@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::pair<std::string_view, std::string_view> kFolderTypes[] = {
-    {"Items", "ItemData"},       {"Constructions", "ConstructionData"}, {"Plants", "PlantData"},
-    {"Characters", "CharacterData"}, {"Groups", "GroupData"},           {"Attributes", "AttributeData"},
+    {"Items", "ItemData"},          {"Constructions", "ConstructionData"},
+    {"Plants", "PlantData"},        {"Characters", "CharacterData"},
+    {"Groups", "GroupData"},        {"Attributes", "AttributeData"},
     {"Bonuses", "BonusEffectData"},
 };
 
@@ -69,9 +70,9 @@ std::vector<AssetDatabase::ContentCheck>& ContentChecks() {
 }
 
 ContentError TooDeep(const std::string& file, int depth) {
-  return ContentError(file, "children", "expected an object tree at most " + std::to_string(kMaxObjectDepth) +
-                                            " levels deep with the templates it instances, this one has " +
-                                            std::to_string(depth));
+  return ContentError(file, "children",
+                      "expected an object tree at most " + std::to_string(kMaxObjectDepth) +
+                          " levels deep with the templates it instances, this one has " + std::to_string(depth));
 }
 
 std::unique_ptr<AssetDatabase>& Current() {
@@ -160,8 +161,8 @@ class AssetDatabase::Loader : public ContentNames {
     // refused before it can run the loader out of stack.
     if (decoding_.size() >= static_cast<size_t>(kMaxObjectDepth))
       throw ContentError(decoding_.back()->source, "template",
-                         "expected templates nested at most " + std::to_string(kMaxObjectDepth) +
-                             " deep, \"" + t->name + "\" goes deeper");
+                         "expected templates nested at most " + std::to_string(kMaxObjectDepth) + " deep, \"" +
+                             t->name + "\" goes deeper");
     decoding_.push_back(t);
     DecodeTemplate(*t, template_docs_.at(t->name), *this);
     decoding_.pop_back();
@@ -179,8 +180,7 @@ class AssetDatabase::Loader : public ContentNames {
     return out + "/" + file.filename().generic_string();
   }
 
-  template <typename F>
-  void Guard(F&& step) {
+  template <typename F> void Guard(F&& step) {
     if (!problems_) return step();
     try {
       step();

@@ -53,8 +53,7 @@ class AssetDatabase {
   static const std::filesystem::path& Root();
 
   // The asset called `name` that is a T; null if there is none.
-  template <typename T>
-  static T* Find(std::string_view name) {
+  template <typename T> static T* Find(std::string_view name) {
     return dynamic_cast<T*>(FindAsset(name, &T::StaticType()));
   }
   // The first asset called `name` whose type is (or derives from) `type`; any type when null.

@@ -14,9 +14,7 @@ void Bounds::SetMinMax(const glm::vec3& lo, const glm::vec3& hi) {
 
 void Bounds::Encapsulate(const glm::vec3& point) { SetMinMax(glm::min(min(), point), glm::max(max(), point)); }
 
-void Bounds::Encapsulate(const Bounds& other) {
-  SetMinMax(glm::min(min(), other.min()), glm::max(max(), other.max()));
-}
+void Bounds::Encapsulate(const Bounds& other) { SetMinMax(glm::min(min(), other.min()), glm::max(max(), other.max())); }
 
 void Bounds::Expand(float amount) { extents = glm::max(extents + glm::vec3(amount * 0.5f), glm::vec3(0.0f)); }
 

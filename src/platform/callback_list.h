@@ -11,8 +11,7 @@
 
 namespace hollowfen {
 
-template <typename... Args>
-class CallbackList {
+template <typename... Args> class CallbackList {
  public:
   using Fn = std::function<void(Args...)>;
 
@@ -32,7 +31,10 @@ class CallbackList {
     std::vector<Entry> snapshot = listeners_;
     bool stale = false;
     for (auto& e : snapshot) {
-      if (e.owned && !e.owner) { stale = true; continue; }
+      if (e.owned && !e.owner) {
+        stale = true;
+        continue;
+      }
       e.fn(args...);
     }
     if (stale) std::erase_if(listeners_, [](const Entry& e) { return e.owned && !e.owner; });

@@ -13,9 +13,7 @@ void Component::LateUpdate() { scene().OnEmptyHook(this, kHookLateUpdate); }
 Transform& Component::transform() const { return game_object_->transform(); }
 Scene& Component::scene() const { return game_object_->scene(); }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && game_object_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && game_object_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool value) {
   if (enabled_ == value || destroyed_) return;

@@ -69,7 +69,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool start_queued_ = false;
-  bool running_ = false;   // OnEnable called and OnDisable not yet
+  bool running_ = false;  // OnEnable called and OnDisable not yet
   bool destroyed_ = false;
   bool in_frame_list_ = false;
   uint8_t empty_hooks_ = 0;  // HookBit: hooks whose base version ran

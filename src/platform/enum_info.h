@@ -21,8 +21,7 @@ struct EnumInfo {
 };
 
 namespace reflect_detail {
-template <typename E>
-EnumInfo MakeEnumInfo(const char* name, std::initializer_list<std::pair<const char*, E>> values) {
+template <typename E> EnumInfo MakeEnumInfo(const char* name, std::initializer_list<std::pair<const char*, E>> values) {
   EnumInfo info;
   info.name = name;
   for (const auto& [n, v] : values) info.values.emplace_back(n, static_cast<int32_t>(v));
@@ -32,16 +31,15 @@ EnumInfo MakeEnumInfo(const char* name, std::initializer_list<std::pair<const ch
 
 // The table of E, found by argument-dependent lookup of HfEnumInfo(E), which
 // HF_ENUM_NAMES defines in E's own namespace.
-template <typename E>
-struct EnumNames {
+template <typename E> struct EnumNames {
   static const EnumInfo& Get() { return HfEnumInfo(E{}); }
 };
 
 }  // namespace hollowfen
 
 // Use in the namespace of E:  HF_ENUM_NAMES(ItemType, {"Basic", ItemType::Basic}, ...)
-#define HF_ENUM_NAMES(E, ...)                                                                     \
-  inline const ::hollowfen::EnumInfo& HfEnumInfo(E) {                                             \
+#define HF_ENUM_NAMES(E, ...)                                                                                  \
+  inline const ::hollowfen::EnumInfo& HfEnumInfo(E) {                                                          \
     static const ::hollowfen::EnumInfo info = ::hollowfen::reflect_detail::MakeEnumInfo<E>(#E, {__VA_ARGS__}); \
-    return info;                                                                                  \
+    return info;                                                                                               \
   }

@@ -25,8 +25,7 @@ class Files {
   // folder is written, synced and renamed over it, so a crash leaves the old
   // file or the new one, never half of one. On failure returns false, leaves
   // `path` as it was and, when `error` is given, says why.
-  static bool WriteAtomic(const std::filesystem::path& path, std::string_view contents,
-                          std::string* error = nullptr);
+  static bool WriteAtomic(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr);
   // The temporary file WriteAtomic uses for `path`: this process's own, so two
   // games never write, or remove, each other's.
   static std::filesystem::path TempPathOf(const std::filesystem::path& path);

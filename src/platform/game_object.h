@@ -33,8 +33,7 @@ class GameObject : public Object {
   bool IsDestroyed() const { return destroyed_; }
 
   // Adds a component; it wakes at once when this object is active in the hierarchy.
-  template <typename T, typename... Args>
-  T* AddComponent(Args&&... args) {
+  template <typename T, typename... Args> T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     Attach(std::move(c), true);
@@ -88,8 +87,7 @@ class GameObject : public Object {
   void Attach(std::unique_ptr<Component> c, bool wake);
   static bool IsGone(const Component* c);
   // Visits this object and its descendants; stops when fn returns true.
-  template <typename Fn>
-  bool Walk(bool include_inactive, Fn&& fn) const {
+  template <typename Fn> bool Walk(bool include_inactive, Fn&& fn) const {
     if (!include_inactive && !active_in_hierarchy_) return false;
     if (fn(*this)) return true;
     for (Transform* child : transform_.children())

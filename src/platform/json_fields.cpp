@@ -44,7 +44,7 @@ struct Ctx {
   const std::string& file;
   std::string where;
   ContentNames* names;
-  PathScope* scope;          // null: no object paths allowed here
+  PathScope* scope;  // null: no object paths allowed here
   bool paths_allowed;
 };
 
@@ -196,8 +196,9 @@ const Asset* ReadAssetRef(const TypeInfo* target, const Json& v, const Ctx& ctx,
     if (!target || a->Type().IsA(*target)) fitting.push_back(a);
   if (fitting.size() == 1) return fitting[0];
   if (fitting.size() > 1)
-    Fail(ctx, field, "expected " + what + ", " + Got(v) + " names more than one: " + fitting[0]->source + " and " +
-                         fitting[1]->source);
+    Fail(ctx, field,
+         "expected " + what + ", " + Got(v) + " names more than one: " + fitting[0]->source + " and " +
+             fitting[1]->source);
   if (found.empty()) Fail(ctx, field, "expected " + what + ", " + Got(v) + " names no asset");
   const std::string other = found[0]->Type().name;
   Fail(ctx, field, "expected " + what + ", " + Got(v) + " is " + Article(other) + " " + other);
@@ -242,8 +243,7 @@ std::shared_ptr<StructValue> DecodeStruct(const TypeInfo* type, const Json& v, c
 }
 
 template <typename T, typename Read>
-std::vector<T> ReadArray(const Json& v, const Ctx& ctx, const std::string& field, const std::string& what,
-                         Read read) {
+std::vector<T> ReadArray(const Json& v, const Ctx& ctx, const std::string& field, const std::string& what, Read read) {
   if (!v.is_array()) Expected(ctx, field, "an array of " + what, v);
   std::vector<T> out;
   out.reserve(v.size());
@@ -269,11 +269,15 @@ T InFieldRange(const FieldDef& f, T value, const Json& v, const Ctx& ctx, const 
 
 FieldValue DecodeValue(const FieldDef& f, const Json& v, const Ctx& ctx, const std::string& field) {
   if (v.is_null() && IsReference(f.kind)) return std::monostate{};
-  auto int_in = [&](const Json& e, const std::string& name) { return InFieldRange(f, ReadInt(e, ctx, name), e, ctx, name); };
+  auto int_in = [&](const Json& e, const std::string& name) {
+    return InFieldRange(f, ReadInt(e, ctx, name), e, ctx, name);
+  };
   auto float_in = [&](const Json& e, const std::string& name) {
     return InFieldRange(f, ReadFloat(e, ctx, name), e, ctx, name);
   };
-  auto as = [&](auto reader) { return [&, reader](const Json& e, const std::string& name) { return reader(e, ctx, name); }; };
+  auto as = [&](auto reader) {
+    return [&, reader](const Json& e, const std::string& name) { return reader(e, ctx, name); };
+  };
   switch (f.kind) {
     case FieldKind::Bool: return ReadBool(v, ctx, field);
     case FieldKind::Int: return int_in(v, field);
@@ -315,10 +319,9 @@ FieldValue DecodeValue(const FieldDef& f, const Json& v, const Ctx& ctx, const s
       });
     case FieldKind::Struct: return DecodeStruct(f.target, v, ctx, field);
     case FieldKind::StructArray:
-      return ReadArray<std::shared_ptr<StructValue>>(v, ctx, field, "objects",
-                                                     [&](const Json& e, const std::string& name) {
-                                                       return DecodeStruct(f.target, e, ctx, name);
-                                                     });
+      return ReadArray<std::shared_ptr<StructValue>>(
+          v, ctx, field, "objects",
+          [&](const Json& e, const std::string& name) { return DecodeStruct(f.target, e, ctx, name); });
   }
   Fail(ctx, field, "expected a value of a known kind");
 }
@@ -349,13 +352,17 @@ const ObjectDesc* FindBelow(const ObjectDesc* node, std::string_view path) {
   size_t start = 0;
   while (node && start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (!part.empty() && part != ".") {
       std::vector<const ObjectDesc*> children;
       EffectiveChildren(*node, children);
       const ObjectDesc* next = nullptr;
       for (const ObjectDesc* c : children)
-        if (c->name == part) { next = c; break; }
+        if (c->name == part) {
+          next = c;
+          break;
+        }
       node = next;
     }
     if (slash == std::string_view::npos) break;
@@ -382,11 +389,14 @@ void RunPathChecks(const PathScope& scope, const std::string& file, const Object
     const ObjectDesc* node = scope.scene ? FindInScene(*roots, c.path) : FindBelow(root, c.path);
     const std::string got = Got(Json(c.path));
     if (!node)
-      throw ContentError(file, c.field, std::string("expected a path to an object of ") + of_what + ", " + got +
-                                            " names none", c.where);
+      throw ContentError(file, c.field,
+                         std::string("expected a path to an object of ") + of_what + ", " + got + " names none",
+                         c.where);
     if (c.target && !HasComponent(*node, *c.target))
-      throw ContentError(file, c.field, "expected an object with " + std::string(Article(c.target->name)) + " " +
-                                            c.target->name + ", " + got + " has none", c.where);
+      throw ContentError(file, c.field,
+                         "expected an object with " + std::string(Article(c.target->name)) + " " + c.target->name +
+                             ", " + got + " has none",
+                         c.where);
   }
 }
 
@@ -454,11 +464,13 @@ void DecodeNodeKey(ObjectDesc& out, const std::string& key, const Json& value, C
     out.scale = value.is_number() ? glm::vec3(ReadFloat(value, ctx, key)) : ReadVec3(value, ctx, key);
   } else if (key == "components") {
     if (!value.is_array()) Expected(ctx, key, "an array of components", value);
-    for (size_t i = 0; i < value.size(); ++i) DecodeComponent(out.components.emplace_back(), value[i], ctx, Indexed(key, i));
+    for (size_t i = 0; i < value.size(); ++i)
+      DecodeComponent(out.components.emplace_back(), value[i], ctx, Indexed(key, i));
   } else if (key == "children") {
     if (!value.is_array()) Expected(ctx, key, "an array of object nodes", value);
     out.children.reserve(value.size());
-    for (size_t i = 0; i < value.size(); ++i) DecodeNode(out.children.emplace_back(), value[i], ctx, path, Indexed(key, i), "GameObject");
+    for (size_t i = 0; i < value.size(); ++i)
+      DecodeNode(out.children.emplace_back(), value[i], ctx, path, Indexed(key, i), "GameObject");
   } else if (key != "name" && key != "template") {
     Fail(ctx, key, "expected one of name, active, layer, position, rotation, scale, template, components, children");
   }
@@ -583,7 +595,8 @@ void DecodeScene(SceneDesc& scene, const JsonDocument& doc, ContentNames& names)
   scope.scene = true;
   Ctx ctx{doc.display(), "", &names, &scope, true};
   const Json& root = Root(doc);
-  if (!root.is_object()) Expected(ctx, "", "a scene {\"objects\": [...], \"lighting\": {...}, \"settings\": {...}}", root);
+  if (!root.is_object())
+    Expected(ctx, "", "a scene {\"objects\": [...], \"lighting\": {...}, \"settings\": {...}}", root);
   for (const auto& [key, value] : root.items()) {
     if (key == "objects") {
       if (!value.is_array()) Expected(ctx, key, "an array of object nodes", value);

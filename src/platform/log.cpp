@@ -30,9 +30,7 @@ void Log::Write(Level level, std::string_view line) {
   Sink& sink = TheSink();
   std::lock_guard lock(sink.mutex);
   for (LogCapture* capture : sink.captures) capture->lines_.emplace_back(line);
-  const std::string_view prefix = level == Level::Error     ? "[error] "
-                                  : level == Level::Warning ? "[warning] "
-                                                            : "";
+  const std::string_view prefix = level == Level::Error ? "[error] " : level == Level::Warning ? "[warning] " : "";
   if (sink.file.is_open()) {
     sink.file << prefix << line << '\n';
     sink.file.flush();  // keep the tail of the log when the game dies

@@ -15,15 +15,15 @@
 
 namespace hollowfen::mathf {
 
-float Round(float value);      // halves to even; -0.5 gives -0 (equal to 0)
-int RoundToInt(float value);   // halves to even
+float Round(float value);     // halves to even; -0.5 gives -0 (equal to 0)
+int RoundToInt(float value);  // halves to even
 int FloorToInt(float value);
 
 float Clamp(float value, float min, float max);
 float Clamp01(float value);
-float Lerp(float a, float b, float t);                           // t clamped to [0, 1]
+float Lerp(float a, float b, float t);                            // t clamped to [0, 1]
 glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t);  // t clamped to [0, 1]
-float InverseLerp(float a, float b, float value);                // clamped; 0 when a == b
+float InverseLerp(float a, float b, float value);                 // clamped; 0 when a == b
 // Equal within a relative tolerance of 1e-6 (near zero: only a few denormals).
 bool Approximately(float a, float b);
 // t wrapped into [0, length), for length > 0.
@@ -63,8 +63,7 @@ glm::vec3 Slerp(const glm::vec3& a, const glm::vec3& b, float t);
 // Critically damped follow (the polynomial approximation of exp with 0.48 and
 // 0.235 terms). Never passes the target; speed limited to max_speed.
 // A non-positive dt changes nothing.
-float SmoothDamp(float current, float target, float& velocity, float smooth_time, float dt,
-                 float max_speed = INFINITY);
+float SmoothDamp(float current, float target, float& velocity, float smooth_time, float dt, float max_speed = INFINITY);
 glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smooth_time,
                      float dt, float max_speed = INFINITY);
 

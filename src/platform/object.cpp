@@ -56,9 +56,7 @@ Object* Object::Lookup(uint32_t index, uint32_t generation) {
   return s.generation == generation ? s.object : nullptr;
 }
 
-uint32_t Object::LiveCount() {
-  return static_cast<uint32_t>(Slots().size() - 1 - FreeSlots().size());
-}
+uint32_t Object::LiveCount() { return static_cast<uint32_t>(Slots().size() - 1 - FreeSlots().size()); }
 
 void Object::ResetHandles() {
   if (LiveCount() != 0) return;

@@ -7,17 +7,21 @@
 
 namespace hollowfen {
 
-template <typename T>
-class Ref {
+template <typename T> class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* target) { Set(target); }
-  template <typename U>
-  Ref(const Ref<U>& other) { Set(other.get()); }
+  template <typename U> Ref(const Ref<U>& other) { Set(other.get()); }
 
-  Ref& operator=(T* target) { Set(target); return *this; }
-  Ref& operator=(std::nullptr_t) { index_ = generation_ = 0; return *this; }
+  Ref& operator=(T* target) {
+    Set(target);
+    return *this;
+  }
+  Ref& operator=(std::nullptr_t) {
+    index_ = generation_ = 0;
+    return *this;
+  }
 
   T* get() const {
     if (generation_ == 0) return nullptr;
@@ -33,7 +37,10 @@ class Ref {
  private:
   void Set(T* target) {
     const Object* o = target;
-    if (o == nullptr || !o->IsAlive()) { index_ = generation_ = 0; return; }
+    if (o == nullptr || !o->IsAlive()) {
+      index_ = generation_ = 0;
+      return;
+    }
     index_ = o->handle_index();
     generation_ = o->handle_generation();
   }

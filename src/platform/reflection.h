@@ -27,13 +27,28 @@ class Component;
 struct TypeInfo;
 
 enum class FieldKind {
-  Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Enum,
-  AssetRef,        // a definition or other asset, named by its asset name
-  TemplateRef,     // a template object, named by template name
-  ObjectRef,       // an object (or a component on it) inside the same template or scene, by path
-  IntArray, FloatArray, StringArray, Vec3Array, EnumArray,
-  AssetRefArray, TemplateRefArray, ObjectRefArray,
-  Struct, StructArray,  // plain nested records with their own field table
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Quat,
+  Color,
+  Enum,
+  AssetRef,     // a definition or other asset, named by its asset name
+  TemplateRef,  // a template object, named by template name
+  ObjectRef,    // an object (or a component on it) inside the same template or scene, by path
+  IntArray,
+  FloatArray,
+  StringArray,
+  Vec3Array,
+  EnumArray,
+  AssetRefArray,
+  TemplateRefArray,
+  ObjectRefArray,
+  Struct,
+  StructArray,  // plain nested records with their own field table
 };
 
 // A resolved object reference inside one template or scene instance.
@@ -58,8 +73,9 @@ class ObjectResolver {
 struct FieldDef {
   std::string name;
   FieldKind kind;
-  const EnumInfo* enum_info = nullptr;   // Enum, EnumArray
-  const TypeInfo* target = nullptr;      // AssetRef*: asset type; ObjectRef*: component type or null for GameObject; Struct*: record type
+  const EnumInfo* enum_info = nullptr;  // Enum, EnumArray
+  const TypeInfo* target =
+      nullptr;  // AssetRef*: asset type; ObjectRef*: component type or null for GameObject; Struct*: record type
   // Int, Float, Vec2 and Vec3 fields (each part) and the arrays of numbers: the
   // values content may give. Every
   // size that allocates or loops has bounds, so one typo cannot exhaust memory.
@@ -111,8 +127,7 @@ template <typename T> struct is_vector : std::false_type {};
 template <typename T> struct is_vector<std::vector<T>> : std::true_type { using elem = T; };
 
 template <typename T, typename = void> struct has_static_type : std::false_type {};
-template <typename T>
-struct has_static_type<T, std::void_t<decltype(T::StaticType())>> : std::true_type {};
+template <typename T> struct has_static_type<T, std::void_t<decltype(T::StaticType())>> : std::true_type {};
 
 template <typename T> struct is_ref : std::false_type {};
 
@@ -127,13 +142,12 @@ Component* FindComponentOfType(GameObject* go, const TypeInfo* type);
 Component* FindComponentWhere(GameObject* go, bool (*match)(Component*));
 }  // namespace reflect_detail
 
-template <typename Owner, typename M>
-FieldDef MakeField(std::string name, M Owner::*member);
+template <typename Owner, typename M> FieldDef MakeField(std::string name, M Owner::*member);
 
 }  // namespace hollowfen
 
 // In the class body of a registered asset or component type.
-#define HF_ASSET_TYPE(T)                  \
+#define HF_ASSET_TYPE(T)                            \
   static const ::hollowfen::TypeInfo& StaticType(); \
   const ::hollowfen::TypeInfo& Type() const override { return StaticType(); }
 #define HF_COMPONENT_TYPE(T) HF_ASSET_TYPE(T)

@@ -23,30 +23,30 @@ const TypeInfo& AssetRootType();
 
 template <typename T> struct dependent_false : std::false_type {};
 
-template <typename M> struct pointee { using type = void; static constexpr bool is_ptr = false; };
-template <typename X> struct pointee<X*> { using type = std::remove_const_t<X>; static constexpr bool is_ptr = true; };
+template <typename M> struct pointee {
+  using type = void;
+  static constexpr bool is_ptr = false;
+};
+template <typename X> struct pointee<X*> {
+  using type = std::remove_const_t<X>;
+  static constexpr bool is_ptr = true;
+};
 
-template <typename M>
-constexpr bool IsTemplatePtr() {
+template <typename M> constexpr bool IsTemplatePtr() {
   return std::is_same_v<M, const Template*> || std::is_same_v<M, Template*>;
 }
-template <typename M>
-constexpr bool IsAssetPtr() {
+template <typename M> constexpr bool IsAssetPtr() {
   if constexpr (pointee<M>::is_ptr && !IsTemplatePtr<M>() && std::is_class_v<typename pointee<M>::type>)
     return std::is_base_of_v<Asset, typename pointee<M>::type>;
-  else
-    return false;
+  else return false;
 }
-template <typename M>
-constexpr bool IsStruct() {
+template <typename M> constexpr bool IsStruct() {
   if constexpr (std::is_class_v<M> && !is_vector<M>::value && !is_ref<M>::value)
     return has_static_type<M>::value && !std::is_base_of_v<Asset, M> && !std::is_base_of_v<Component, M>;
-  else
-    return false;
+  else return false;
 }
 
-template <typename M>
-constexpr FieldKind ScalarKind() {
+template <typename M> constexpr FieldKind ScalarKind() {
   if constexpr (std::is_same_v<M, bool>) return FieldKind::Bool;
   else if constexpr (std::is_same_v<M, int32_t>) return FieldKind::Int;
   else if constexpr (std::is_same_v<M, float>) return FieldKind::Float;
@@ -63,8 +63,7 @@ constexpr FieldKind ScalarKind() {
   else static_assert(dependent_false<M>::value, "this member type cannot be a content field");
 }
 
-template <typename M>
-constexpr FieldKind ArrayKind() {
+template <typename M> constexpr FieldKind ArrayKind() {
   switch (ScalarKind<M>()) {
     case FieldKind::Int: return FieldKind::IntArray;
     case FieldKind::Float: return FieldKind::FloatArray;
@@ -79,8 +78,7 @@ constexpr FieldKind ArrayKind() {
   }
 }
 
-template <typename M>
-constexpr FieldKind KindOf() {
+template <typename M> constexpr FieldKind KindOf() {
   if constexpr (is_vector<M>::value) {
     constexpr FieldKind k = ArrayKind<typename is_vector<M>::elem>();
     static_assert(ScalarKind<typename is_vector<M>::elem>() != FieldKind::Bool &&
@@ -95,8 +93,7 @@ constexpr FieldKind KindOf() {
 }
 
 // Enum table and target type of the element (or scalar) type.
-template <typename M>
-void Describe(FieldDef& def) {
+template <typename M> void Describe(FieldDef& def) {
   if constexpr (is_vector<M>::value) {
     Describe<typename is_vector<M>::elem>(def);
   } else if constexpr (std::is_enum_v<M>) {
@@ -113,29 +110,21 @@ void Describe(FieldDef& def) {
   }
 }
 
-template <typename Self>
-Self* SelfFrom(void* obj) {
-  if constexpr (std::is_base_of_v<Component, Self>)
-    return static_cast<Self*>(static_cast<Component*>(obj));
-  else if constexpr (std::is_base_of_v<Asset, Self>)
-    return static_cast<Self*>(static_cast<Asset*>(obj));
-  else
-    return static_cast<Self*>(obj);
+template <typename Self> Self* SelfFrom(void* obj) {
+  if constexpr (std::is_base_of_v<Component, Self>) return static_cast<Self*>(static_cast<Component*>(obj));
+  else if constexpr (std::is_base_of_v<Asset, Self>) return static_cast<Self*>(static_cast<Asset*>(obj));
+  else return static_cast<Self*>(obj);
 }
 
-template <typename C>
-bool IsComponentOf(Component* c) { return dynamic_cast<C*>(c) != nullptr; }
+template <typename C> bool IsComponentOf(Component* c) { return dynamic_cast<C*>(c) != nullptr; }
 
-template <typename M>
-void AssignScalar(M& out, const FieldValue& v, const ObjectResolver* resolver);
+template <typename M> void AssignScalar(M& out, const FieldValue& v, const ObjectResolver* resolver);
 
-template <typename S>
-void AssignStruct(S& out, const StructValue& value, const ObjectResolver* resolver) {
+template <typename S> void AssignStruct(S& out, const StructValue& value, const ObjectResolver* resolver) {
   for (const auto& [field, fv] : value.fields) field->apply(&out, fv, resolver);
 }
 
-template <typename M>
-void AssignScalar(M& out, const FieldValue& v, const ObjectResolver* resolver) {
+template <typename M> void AssignScalar(M& out, const FieldValue& v, const ObjectResolver* resolver) {
   if constexpr (std::is_same_v<M, float>) {
     if (auto* f = std::get_if<float>(&v)) out = *f;
     else if (auto* i = std::get_if<int32_t>(&v)) out = static_cast<float>(*i);
@@ -166,8 +155,7 @@ void AssignScalar(M& out, const FieldValue& v, const ObjectResolver* resolver) {
 }
 
 // Arrays are replaced as a whole; elements come one variant alternative each.
-template <typename E>
-void AssignArray(std::vector<E>& out, const FieldValue& v, const ObjectResolver* resolver) {
+template <typename E> void AssignArray(std::vector<E>& out, const FieldValue& v, const ObjectResolver* resolver) {
   auto convert = [&](const auto& list) {
     out.clear();
     out.reserve(list.size());
@@ -203,15 +191,13 @@ void AssignArray(std::vector<E>& out, const FieldValue& v, const ObjectResolver*
   if (std::holds_alternative<std::monostate>(v)) out.clear();
 }
 
-template <typename M>
-void Assign(M& out, const FieldValue& v, const ObjectResolver* resolver) {
+template <typename M> void Assign(M& out, const FieldValue& v, const ObjectResolver* resolver) {
   if constexpr (is_vector<M>::value) AssignArray(out, v, resolver);
   else AssignScalar(out, v, resolver);
 }
 
 // A field of Self whose member may be declared in a base of Self.
-template <typename Self, typename Owner, typename M>
-FieldDef FieldOf(std::string name, M Owner::*member) {
+template <typename Self, typename Owner, typename M> FieldDef FieldOf(std::string name, M Owner::*member) {
   static_assert(std::is_base_of_v<Owner, Self> || std::is_same_v<Owner, Self>);
   FieldDef def;
   def.name = std::move(name);
@@ -224,26 +210,21 @@ FieldDef FieldOf(std::string name, M Owner::*member) {
   return def;
 }
 
-template <typename B>
-const TypeInfo* BaseTypeOf() {
+template <typename B> const TypeInfo* BaseTypeOf() {
   if constexpr (std::is_same_v<B, Asset>) return &AssetRootType();
   else return &B::StaticType();
 }
 
-template <typename T>
-void* CreateComponent() {
+template <typename T> void* CreateComponent() {
   if constexpr (std::is_abstract_v<T>) return nullptr;
   else return static_cast<void*>(static_cast<Component*>(new T));
 }
-template <typename T>
-void* CreateAsset() {
+template <typename T> void* CreateAsset() {
   if constexpr (std::is_abstract_v<T>) return nullptr;
   else return static_cast<void*>(static_cast<Asset*>(new T));
 }
-template <typename T>
-void* CreateStruct() { return new T; }
-template <typename T>
-void DestroyStruct(void* p) { delete static_cast<T*>(p); }
+template <typename T> void* CreateStruct() { return new T; }
+template <typename T> void DestroyStruct(void* p) { delete static_cast<T*>(p); }
 
 inline FieldDef InRange(FieldDef field, double lo, double hi) {
   field.min = lo;
@@ -258,8 +239,7 @@ struct Registrar {
 
 }  // namespace reflect_detail
 
-template <typename Owner, typename M>
-FieldDef MakeField(std::string name, M Owner::*member) {
+template <typename Owner, typename M> FieldDef MakeField(std::string name, M Owner::*member) {
   return reflect_detail::FieldOf<Owner>(std::move(name), member);
 }
 
@@ -276,44 +256,44 @@ FieldDef MakeField(std::string name, M Owner::*member) {
 // Defines T::StaticType() and registers T. The table is filled on first use;
 // a field that refers back to T (an item's container_data) only takes the
 // address of the table being filled, so there is no recursive initialisation.
-#define HF_DEFINE_TYPE_(T, CATEGORY, BASE, CREATE, DESTROY, ORDER, ...)                     \
-  const ::hollowfen::TypeInfo& T::StaticType() {                                            \
-    static ::hollowfen::TypeInfo info;                                                      \
-    static bool described = false;                                                          \
-    if (!described) {                                                                       \
-      described = true;                                                                     \
-      using HfSelf [[maybe_unused]] = T;                                                    \
-      info.name = #T;                                                                       \
-      info.category = CATEGORY;                                                             \
-      info.base = BASE;                                                                     \
-      info.create = CREATE;                                                                 \
-      info.destroy = DESTROY;                                                               \
-      info.execution_order = ORDER;                                                         \
-      info.fields = {__VA_ARGS__};                                                          \
-    }                                                                                       \
-    return info;                                                                            \
-  }                                                                                         \
+#define HF_DEFINE_TYPE_(T, CATEGORY, BASE, CREATE, DESTROY, ORDER, ...) \
+  const ::hollowfen::TypeInfo& T::StaticType() {                        \
+    static ::hollowfen::TypeInfo info;                                  \
+    static bool described = false;                                      \
+    if (!described) {                                                   \
+      described = true;                                                 \
+      using HfSelf [[maybe_unused]] = T;                                \
+      info.name = #T;                                                   \
+      info.category = CATEGORY;                                         \
+      info.base = BASE;                                                 \
+      info.create = CREATE;                                             \
+      info.destroy = DESTROY;                                           \
+      info.execution_order = ORDER;                                     \
+      info.fields = {__VA_ARGS__};                                      \
+    }                                                                   \
+    return info;                                                        \
+  }                                                                     \
   static const ::hollowfen::reflect_detail::Registrar HF_CONCAT_(hf_registrar_, __LINE__){T::StaticType()};
 
 // In a .cpp, inside T's namespace:
 //   HF_REGISTER_ASSET(ItemData, CraftData, HF_FIELD(type), HF_FIELD(inventory_max))
 //   HF_REGISTER_ASSET(GroupData, Asset, HF_FIELD(group_id))
-#define HF_REGISTER_ASSET(T, Base, ...)                                                            \
+#define HF_REGISTER_ASSET(T, Base, ...)                                                                 \
   HF_DEFINE_TYPE_(T, ::hollowfen::TypeCategory::Asset, ::hollowfen::reflect_detail::BaseTypeOf<Base>(), \
                   &::hollowfen::reflect_detail::CreateAsset<T>, nullptr, 0, __VA_ARGS__)
 
 // A component deriving from Component directly; `order` is its execution order
 // (lower runs earlier within a phase).
-#define HF_REGISTER_COMPONENT(T, order, ...)                                                         \
-  HF_DEFINE_TYPE_(T, ::hollowfen::TypeCategory::Component, &::hollowfen::Component::StaticType(),    \
+#define HF_REGISTER_COMPONENT(T, order, ...)                                                      \
+  HF_DEFINE_TYPE_(T, ::hollowfen::TypeCategory::Component, &::hollowfen::Component::StaticType(), \
                   &::hollowfen::reflect_detail::CreateComponent<T>, nullptr, order, __VA_ARGS__)
 
 // A component deriving from another registered component; list only its own fields.
-#define HF_REGISTER_DERIVED_COMPONENT(T, Base, order, ...)                                       \
-  HF_DEFINE_TYPE_(T, ::hollowfen::TypeCategory::Component, &Base::StaticType(),                   \
+#define HF_REGISTER_DERIVED_COMPONENT(T, Base, order, ...)                      \
+  HF_DEFINE_TYPE_(T, ::hollowfen::TypeCategory::Component, &Base::StaticType(), \
                   &::hollowfen::reflect_detail::CreateComponent<T>, nullptr, order, __VA_ARGS__)
 
 // A plain nested record (declared with HF_STRUCT_TYPE).
-#define HF_REGISTER_STRUCT(T, ...)                                                               \
+#define HF_REGISTER_STRUCT(T, ...)                                                                              \
   HF_DEFINE_TYPE_(T, ::hollowfen::TypeCategory::Struct, nullptr, &::hollowfen::reflect_detail::CreateStruct<T>, \
                   &::hollowfen::reflect_detail::DestroyStruct<T>, 0, __VA_ARGS__)

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/routine_entry.h"
 #include "platform/log.h"
+#include "platform/routine_entry.h"
 #include "platform/time.h"
 
 namespace hollowfen {

@@ -21,7 +21,7 @@ class Routine {
  public:
   struct promise_type {
     std::coroutine_handle<promise_type> parent;  // set when awaited by another routine
-    RoutineEntry* entry = nullptr;   // the scheduler entry this routine runs under
+    RoutineEntry* entry = nullptr;               // the scheduler entry this routine runs under
     std::exception_ptr error;
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -42,7 +42,10 @@ class Routine {
   explicit Routine(Handle h) : handle_(h) {}
   Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
   Routine& operator=(Routine&& o) noexcept {
-    if (this != &o) { Reset(); handle_ = std::exchange(o.handle_, {}); }
+    if (this != &o) {
+      Reset();
+      handle_ = std::exchange(o.handle_, {});
+    }
     return *this;
   }
   ~Routine() { Reset(); }
@@ -56,7 +59,12 @@ class Routine {
   void await_resume() const noexcept {}
 
  private:
-  void Reset() { if (handle_) { handle_.destroy(); handle_ = {}; } }
+  void Reset() {
+    if (handle_) {
+      handle_.destroy();
+      handle_ = {};
+    }
+  }
   Handle handle_;
 };
 

@@ -115,8 +115,7 @@ GameObject* Scene::BuildInstance(Scene& scene, const Template& tmpl, GameObject*
   return root;
 }
 
-void Scene::AddComponents(GameObject* go, const ObjectDesc& desc, BuildScope& scope,
-                          std::vector<Component*>& created) {
+void Scene::AddComponents(GameObject* go, const ObjectDesc& desc, BuildScope& scope, std::vector<Component*>& created) {
   // Over a template, a component of a type the template's root already has
   // sets that component's fields (an authored id on a chest, say) instead of
   // adding a second one; each of the root's components is matched once.
@@ -362,7 +361,10 @@ void Scene::StopRoutine(RoutineId id) {
   for (auto& e : routines_) {
     if (e->id != id.value) continue;
     e->stopped = true;
-    if (!e->running && e->root) { e->root.destroy(); e->root = {}; }
+    if (!e->running && e->root) {
+      e->root.destroy();
+      e->root = {};
+    }
   }
 }
 
@@ -370,7 +372,10 @@ void Scene::StopRoutines(Component* owner) {
   for (auto& e : routines_) {
     if (e->owner != owner) continue;
     e->stopped = true;
-    if (!e->running && e->root) { e->root.destroy(); e->root = {}; }
+    if (!e->running && e->root) {
+      e->root.destroy();
+      e->root = {};
+    }
   }
 }
 

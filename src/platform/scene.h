@@ -41,9 +41,9 @@ class SceneService {
 class FixedStepSystem {
  public:
   virtual ~FixedStepSystem() = default;
-  virtual void BeforeSimulate(Scene&) {}     // after every FixedUpdate
+  virtual void BeforeSimulate(Scene&) {}  // after every FixedUpdate
   virtual void Simulate(Scene&, float dt) = 0;
-  virtual void AfterSimulate(Scene&) {}      // trigger-enter events
+  virtual void AfterSimulate(Scene&) {}  // trigger-enter events
 };
 
 class Scene {
@@ -124,7 +124,10 @@ class Scene {
   void OnEmptyHook(Component* c, uint8_t hook);
 
  private:
-  struct Delayed { Ref<GameObject> go; double when; };
+  struct Delayed {
+    Ref<GameObject> go;
+    double when;
+  };
 
   struct BuildScope;
   GameObject* NewObject(const std::string& name, GameObject* parent);
@@ -153,7 +156,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneService>> services_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::vector<Component*> frame_list_;      // started components, ordered
+  std::vector<Component*> frame_list_;  // started components, ordered
   bool frame_list_unsorted_ = false;
   // The frame list less the components whose hook is the empty base version.
   std::vector<Component*> update_list_, fixed_list_, late_list_;

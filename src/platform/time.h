@@ -7,7 +7,7 @@ class Time {
  public:
   static float deltaTime() { return delta_time_; }
   static float fixedDeltaTime() { return fixed_delta_time_; }
-  static double time() { return time_; }            // seconds since start, frame clock
+  static double time() { return time_; }  // seconds since start, frame clock
   static float unscaledDeltaTime() { return frame_delta_; }
   static long frameCount() { return frame_count_; }
   static void SetFixedDeltaTime(float step) { fixed_delta_time_ = step; }

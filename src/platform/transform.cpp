@@ -34,7 +34,10 @@ Transform* Transform::Find(const std::string& path) const {
     if (!part.empty() && part != ".") {
       const Transform* next = nullptr;
       for (Transform* c : cur->children_)
-        if (c->gameObject().name == part && !c->gameObject().IsDestroyed()) { next = c; break; }
+        if (c->gameObject().name == part && !c->gameObject().IsDestroyed()) {
+          next = c;
+          break;
+        }
       if (!next) return nullptr;
       cur = next;
     }
@@ -67,9 +70,18 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::SetLocalPosition(const glm::vec3& p) { local_position_ = p; MarkDirty(); }
-void Transform::SetLocalRotation(const glm::quat& q) { local_rotation_ = q; MarkDirty(); }
-void Transform::SetLocalScale(const glm::vec3& s) { local_scale_ = s; MarkDirty(); }
+void Transform::SetLocalPosition(const glm::vec3& p) {
+  local_position_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const glm::quat& q) {
+  local_rotation_ = q;
+  MarkDirty();
+}
+void Transform::SetLocalScale(const glm::vec3& s) {
+  local_scale_ = s;
+  MarkDirty();
+}
 
 const glm::mat4& Transform::localToWorldMatrix() const {
   if (dirty_) {
@@ -101,12 +113,18 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
-  if (!parent_) { SetLocalPosition(p); return; }
+  if (!parent_) {
+    SetLocalPosition(p);
+    return;
+  }
   SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.0f)));
 }
 
 void Transform::SetRotation(const glm::quat& q) {
-  if (!parent_) { SetLocalRotation(q); return; }
+  if (!parent_) {
+    SetLocalRotation(q);
+    return;
+  }
   SetLocalRotation(glm::inverse(parent_->rotation()) * q);
 }
 

@@ -51,8 +51,7 @@ NavMeshTool::RequestQueue& NavMeshTool::thread_list() {
   return queue;
 }
 
-void NavMeshTool::CalculatePath(const glm::vec3& from, const glm::vec3& to, int layerMask,
-                                const Callback& callback) {
+void NavMeshTool::CalculatePath(const glm::vec3& from, const glm::vec3& to, int layerMask, const Callback& callback) {
   auto request = std::make_shared<NavMeshToolPath>();
   request->from = from;
   request->to = to;

@@ -18,9 +18,9 @@ namespace hollowfen {
 struct NavMeshToolPath {
   glm::vec3 from{0.0f};
   glm::vec3 to{0.0f};
-  int layerMask = 0;  // bit i allows navigation area i
+  int layerMask = 0;       // bit i allows navigation area i
   bool completed = false;  // written once, under the tool's lock, with the answer
-  bool success = false;  // a complete path reaches `to`; partial counts as failure
+  bool success = false;    // a complete path reaches `to`; partial counts as failure
   // Corners in walking order, start to end; kept also when success is false,
   // empty when no path was found.
   std::vector<glm::vec3> path;

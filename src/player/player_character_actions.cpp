@@ -61,10 +61,8 @@ void PlayerCharacter::OnClickObject(Selectable* selectable, const glm::vec3& pos
   }
   selectable->Select();
   Destructible* destruct = selectable->destruct.get();
-  if (destruct && CanAttack(destruct))
-    Attack(destruct);
-  else
-    InteractWith(selectable, pos);
+  if (destruct && CanAttack(destruct)) Attack(destruct);
+  else InteractWith(selectable, pos);
 }
 
 void PlayerCharacter::OnMouseHold(const glm::vec3& pos) {
@@ -226,8 +224,7 @@ void PlayerCharacter::RemoveEquipItem(int eslot) {
   const ItemData* data = DataOf(record->GetEquippedItemSlot(eslot));
   if (!data) return;
   record->UnequipItem(eslot);
-  if (const ItemData* container = data->container_data)
-    record->EquipItem(eslot, container->id, container->durability);
+  if (const ItemData* container = data->container_data) record->EquipItem(eslot, container->id, container->durability);
 }
 
 // ---- Sleep ----

@@ -13,8 +13,7 @@ namespace hollowfen {
 
 HF_REGISTER_COMPONENT(PlayerCharacterAnim, 0, HF_FIELD(move_anim), HF_FIELD(move_speed_anim), HF_FIELD(sleep_anim),
                       HF_FIELD(fish_anim), HF_FIELD(attack_anim), HF_FIELD(take_anim), HF_FIELD(build_anim),
-                      HF_FIELD(damaged_anim), HF_FIELD(death_anim), HF_FIELD(dig_anim),
-                      HF_FIELD(water_anim))
+                      HF_FIELD(damaged_anim), HF_FIELD(death_anim), HF_FIELD(dig_anim), HF_FIELD(water_anim))
 
 void PlayerCharacterAnim::Awake() {
   _instance = this;

@@ -27,17 +27,17 @@ class PlayerCharacterAnim : public Component {
   HF_COMPONENT_TYPE(PlayerCharacterAnim)
 
   // The controller's parameter names.
-  std::string move_anim = "Move";         // bool: walking
+  std::string move_anim = "Move";             // bool: walking
   std::string move_speed_anim = "MoveSpeed";  // float: speed / move_speed, paces the walk
-  std::string sleep_anim = "Sleep";       // bool
-  std::string fish_anim = "Fish";         // bool
-  std::string attack_anim = "Attack";     // trigger
-  std::string take_anim = "Take";         // trigger; also handed to actions as their animation
-  std::string build_anim = "Build";       // trigger
-  std::string damaged_anim = "Damaged";   // trigger
-  std::string death_anim = "Death";       // trigger
-  std::string dig_anim = "Dig";           // trigger; handed to the digging actions
-  std::string water_anim = "Water";       // trigger; handed to the watering action
+  std::string sleep_anim = "Sleep";           // bool
+  std::string fish_anim = "Fish";             // bool
+  std::string attack_anim = "Attack";         // trigger
+  std::string take_anim = "Take";             // trigger; also handed to actions as their animation
+  std::string build_anim = "Build";           // trigger
+  std::string damaged_anim = "Damaged";       // trigger
+  std::string death_anim = "Death";           // trigger
+  std::string dig_anim = "Dig";               // trigger; handed to the digging actions
+  std::string water_anim = "Water";           // trigger; handed to the watering action
 
   Ref<PlayerCharacter> character;
   Ref<Animator> animator;

@@ -11,8 +11,8 @@
 #include "data/craft_data.h"
 #include "platform/mathf.h"
 #include "platform/time.h"
-#include "world/bonus_aura.h"
 #include "save/player_data.h"
+#include "world/bonus_aura.h"
 
 namespace hollowfen {
 

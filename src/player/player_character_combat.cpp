@@ -7,10 +7,10 @@
 #include "data/craft_data.h"
 #include "data/group_data.h"
 #include "platform/mathf.h"
+#include "platform/render/camera.h"  // the_camera.h needs Camera complete
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/transform.h"
-#include "platform/render/camera.h"  // the_camera.h needs Camera complete
 #include "player/equip_attach.h"
 #include "player/equip_item.h"
 #include "player/player_character_equip.h"

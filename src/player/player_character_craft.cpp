@@ -61,14 +61,11 @@ void PlayerCharacter::PayCraftingCost(const CraftData* data) {
 
 void PlayerCharacter::CraftCraftable(const CraftData* data) {
   if (!data) return;
-  if (const ItemData* item = data->GetItem())
-    CraftItem(item, true);
+  if (const ItemData* item = data->GetItem()) CraftItem(item, true);
   else if (const ConstructionData* construction = data->GetConstruction())
     CraftConstructionBuildMode(construction, true, nullptr);
-  else if (const PlantData* plant = data->GetPlant())
-    CraftPlantBuildMode(plant, 0, true, nullptr);
-  else if (const CharacterData* character = data->GetCharacter())
-    CraftCharacter(character, true);
+  else if (const PlantData* plant = data->GetPlant()) CraftPlantBuildMode(plant, 0, true, nullptr);
+  else if (const CharacterData* character = data->GetCharacter()) CraftCharacter(character, true);
   PlayCraftSound(data->craft_sound);
 }
 
@@ -85,8 +82,7 @@ void PlayerCharacter::CraftItem(const ItemData* item, bool pay_craft_cost) {
   if (!item || !record || !PayIfAsked(item, pay_craft_cost)) return;
   if (record->CanTakeItem(item->id, item->craft_quantity))
     record->AddItem(item->id, item->craft_quantity, item->durability);
-  else
-    Item::Create(item, transform().position(), item->craft_quantity, item->durability);
+  else Item::Create(item, transform().position(), item->craft_quantity, item->durability);
 }
 
 Character* PlayerCharacter::CraftCharacter(const CharacterData* character, bool pay_craft_cost) {

@@ -10,11 +10,11 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"  // the_camera.h needs Camera complete
 #include "platform/transform.h"
 #include "player/nav_mesh_tool.h"
 #include "player/player_controls.h"
 #include "player/player_controls_mouse.h"
-#include "platform/render/camera.h"  // the_camera.h needs Camera complete
 #include "player/the_camera.h"
 #include "world/destructible.h"
 #include "world/selectable.h"
@@ -26,7 +26,7 @@ namespace {
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr glm::vec3 kDown{0.0f, -1.0f, 0.0f};
 constexpr int kNavAreaMask = 1;
-constexpr float kFollowDistance = 1.0f;   // a followed object must move this far to re-plan
+constexpr float kFollowDistance = 1.0f;  // a followed object must move this far to re-plan
 constexpr float kCornerReached = 0.2f;
 constexpr float kStuckDisplacement = 0.02f;
 constexpr float kStuckAfter = 1.0f;
@@ -122,10 +122,9 @@ void PlayerCharacter::CalculateNavmesh() {
   path_found = false;
   auto_move_target_next = auto_move_target;
   Ref<PlayerCharacter> self(this);
-  NavMeshTool::CalculatePath(transform().position(), auto_move_target, kNavAreaMask,
-                             [self](NavMeshToolPath& path) {
-                               if (PlayerCharacter* c = self.get()) c->FinishCalculateNavmesh(path);
-                             });
+  NavMeshTool::CalculatePath(transform().position(), auto_move_target, kNavAreaMask, [self](NavMeshToolPath& path) {
+    if (PlayerCharacter* c = self.get()) c->FinishCalculateNavmesh(path);
+  });
 }
 
 void PlayerCharacter::FinishCalculateNavmesh(NavMeshToolPath& path) {
@@ -135,19 +134,15 @@ void PlayerCharacter::FinishCalculateNavmesh(NavMeshToolPath& path) {
   nav_paths = path.path;
 }
 
-bool PlayerCharacter::IsMoving() const {
-  return HorizontalLength(move) > move_speed * move_speed_mult * 0.25f;
-}
+bool PlayerCharacter::IsMoving() const { return HorizontalLength(move) > move_speed * move_speed_mult * 0.25f; }
 
 // ---- Physics step parts ----
 
 void PlayerCharacter::FollowMovingTarget() {
   if (!auto_move) return;
   const GameObject* followed = nullptr;
-  if (Destructible* target = auto_move_attack.get())
-    followed = &target->gameObject();
-  else if (Selectable* select = auto_move_select.get(); select && !select->surface)
-    followed = &select->gameObject();
+  if (Destructible* target = auto_move_attack.get()) followed = &target->gameObject();
+  else if (Selectable* select = auto_move_select.get(); select && !select->surface) followed = &select->gameObject();
   if (!followed) return;
   const glm::vec3 pos = followed->transform().position();
   if (mathf::Distance(pos, auto_move_target) <= kFollowDistance) return;

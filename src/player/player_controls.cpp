@@ -8,9 +8,8 @@
 namespace hollowfen {
 
 HF_REGISTER_COMPONENT(PlayerControls, -200, HF_FIELD(action_key1), HF_FIELD(action_key2), HF_FIELD(attack_key1),
-                      HF_FIELD(attack_key2), HF_FIELD(jump_key), HF_FIELD(cam_rotate_left),
-                      HF_FIELD(cam_rotate_right), HF_FIELD(pad_action), HF_FIELD(pad_attack), HF_FIELD(pad_jump),
-                      HF_FIELD(pad_turn_axis))
+                      HF_FIELD(attack_key2), HF_FIELD(jump_key), HF_FIELD(cam_rotate_left), HF_FIELD(cam_rotate_right),
+                      HF_FIELD(pad_action), HF_FIELD(pad_attack), HF_FIELD(pad_jump), HF_FIELD(pad_turn_axis))
 
 ControlsLinks& ControlsLinks::Get() {
   static ControlsLinks links;
@@ -65,7 +64,10 @@ void PlayerControls::Update() {
 // Each held key adds its direction, so a letter and its arrow count twice;
 // the sum is then cut to length 1 and opposite keys cancel.
 void PlayerControls::ReadMove() {
-  struct Dir { const char* key; glm::vec3 dir; };
+  struct Dir {
+    const char* key;
+    glm::vec3 dir;
+  };
   static const Dir kDirs[] = {
       {"A", {-1, 0, 0}}, {"Left", {-1, 0, 0}}, {"D", {1, 0, 0}},  {"Right", {1, 0, 0}},
       {"W", {0, 0, 1}},  {"Up", {0, 0, 1}},    {"S", {0, 0, -1}}, {"Down", {0, 0, -1}},

@@ -37,7 +37,7 @@ class PlayerControlsMouse : public Component {
   float mobile_joystick_threshold = 0.02f;    // drag, in screen heights, that engages the joystick
 
   // ---- Events: the floor point under the pointer unless stated ----
-  CallbackList<glm::vec3> onClick;       // the clicked object's position when one was hit
+  CallbackList<glm::vec3> onClick;  // the clicked object's position when one was hit
   CallbackList<glm::vec3> onRightClick;
   CallbackList<glm::vec3> onLongClick;
   CallbackList<glm::vec3> onHold;

@@ -31,7 +31,7 @@ class TheCamera : public Component {
 
   // ---- Settings ----
   CameraMode mode = CameraMode::TopDown;
-  float move_speed = 2;    // the follow smooths over 1 / move_speed seconds
+  float move_speed = 2;     // the follow smooths over 1 / move_speed seconds
   float rotate_speed = 90;  // degrees per second by the keys
   float zoom_speed = 0.5f;
   float zoom_speed_touch = 1;
@@ -39,7 +39,7 @@ class TheCamera : public Component {
   float zoom_out_max = 1;
   float freelook_speed_x = 0;
   float freelook_speed_y = 0;
-  bool toggle_freelook = false;  // shooter mode: a right click toggles the free look
+  bool toggle_freelook = false;   // shooter mode: a right click toggles the free look
   Ref<GameObject> follow_target;  // the player character's object when empty
   glm::vec3 follow_offset{0.0f};
 

@@ -39,9 +39,22 @@ struct IdHash {
 // ---------------------------------------------------------------- known classes
 
 enum class Tag : uint8_t {
-  PlayerData, Vector3, Quaternion, InventoryItem, DroppedItem, Built, Sowed, Trained, Stored, TimedBonus,
-  AttributeType, BonusType,
-  CmpString, CmpInt, CmpAttribute, CmpBonus,
+  PlayerData,
+  Vector3,
+  Quaternion,
+  InventoryItem,
+  DroppedItem,
+  Built,
+  Sowed,
+  Trained,
+  Stored,
+  TimedBonus,
+  AttributeType,
+  BonusType,
+  CmpString,
+  CmpInt,
+  CmpAttribute,
+  CmpBonus,
   // One dictionary and one pair class per map type, in the order of kMaps.
   FirstDict,
 };
@@ -52,8 +65,19 @@ struct MapType {
   Tag comparer;
 };
 
-enum MapIndex { kAttributes, kStringInt, kStringBool, kBonuses, kSlots, kDropped, kBuilt, kSowed, kTrained, kStored,
-                kMapCount };
+enum MapIndex {
+  kAttributes,
+  kStringInt,
+  kStringBool,
+  kBonuses,
+  kSlots,
+  kDropped,
+  kBuilt,
+  kSowed,
+  kTrained,
+  kStored,
+  kMapCount
+};
 
 inline constexpr std::array<MapType, kMapCount> kMaps = {{
     {"Hollowfen.AttributeType", "System.Single", Tag::CmpAttribute},
@@ -133,10 +157,10 @@ struct ClassInfo {
 struct Object {
   enum Kind : uint8_t { kString, kClass, kArray };
   Kind kind;
-  uint32_t info = 0;   // kClass: ClassInfo index
-  uint32_t begin = 0;  // kString: offset in the file; else first value
-  uint32_t count = 0;  // kString: byte length; else number of values
-  uint32_t length = 0; // kArray: element count (null runs count many)
+  uint32_t info = 0;    // kClass: ClassInfo index
+  uint32_t begin = 0;   // kString: offset in the file; else first value
+  uint32_t count = 0;   // kString: byte length; else number of values
+  uint32_t length = 0;  // kArray: element count (null runs count many)
 };
 
 // Reads every record of the file into the graph, checking each length, count,

@@ -42,11 +42,30 @@ uint64_t IdHash::Seed() {
 const std::vector<std::string_view>& SchemaMembers(Tag tag) {
   static const std::array<std::vector<std::string_view>, kTagCount> table = [] {
     std::array<std::vector<std::string_view>, kTagCount> t;
-    t[int(Tag::PlayerData)] = {"filename", "version", "last_save", "world_seed", "current_scene",
-                               "current_entry_index", "current_pos", "day", "day_time", "xp", "master_volume",
-                               "music_volume", "sfx_volume", "attributes", "unique_ids", "unlocked_ids",
-                               "timed_bonus_effects", "inventory", "equipped_items", "removed_objects",
-                               "dropped_items", "built_constructions", "sowed_plants", "trained_characters",
+    t[int(Tag::PlayerData)] = {"filename",
+                               "version",
+                               "last_save",
+                               "world_seed",
+                               "current_scene",
+                               "current_entry_index",
+                               "current_pos",
+                               "day",
+                               "day_time",
+                               "xp",
+                               "master_volume",
+                               "music_volume",
+                               "sfx_volume",
+                               "attributes",
+                               "unique_ids",
+                               "unlocked_ids",
+                               "timed_bonus_effects",
+                               "inventory",
+                               "equipped_items",
+                               "removed_objects",
+                               "dropped_items",
+                               "built_constructions",
+                               "sowed_plants",
+                               "trained_characters",
                                "stored_items"};
     t[int(Tag::Vector3)] = {"x", "y", "z"};
     t[int(Tag::Quaternion)] = {"x", "y", "z", "w"};
@@ -110,18 +129,12 @@ uint8_t SchemaPrimitive(Tag tag, std::size_t slot) {
 const std::unordered_map<std::string, Tag>& KnownClasses() {
   static const std::unordered_map<std::string, Tag> table = [] {
     std::unordered_map<std::string, Tag> t = {
-        {"Hollowfen.PlayerData", Tag::PlayerData},
-        {"Hollowfen.Vector3Data", Tag::Vector3},
-        {"Hollowfen.QuaternionData", Tag::Quaternion},
-        {"Hollowfen.InventoryItemData", Tag::InventoryItem},
-        {"Hollowfen.DroppedItemData", Tag::DroppedItem},
-        {"Hollowfen.BuiltConstructionData", Tag::Built},
-        {"Hollowfen.SowedPlantData", Tag::Sowed},
-        {"Hollowfen.TrainedCharacterData", Tag::Trained},
-        {"Hollowfen.StoredItemData", Tag::Stored},
-        {"Hollowfen.TimedBonusData", Tag::TimedBonus},
-        {"Hollowfen.AttributeType", Tag::AttributeType},
-        {"Hollowfen.BonusType", Tag::BonusType},
+        {"Hollowfen.PlayerData", Tag::PlayerData},       {"Hollowfen.Vector3Data", Tag::Vector3},
+        {"Hollowfen.QuaternionData", Tag::Quaternion},   {"Hollowfen.InventoryItemData", Tag::InventoryItem},
+        {"Hollowfen.DroppedItemData", Tag::DroppedItem}, {"Hollowfen.BuiltConstructionData", Tag::Built},
+        {"Hollowfen.SowedPlantData", Tag::Sowed},        {"Hollowfen.TrainedCharacterData", Tag::Trained},
+        {"Hollowfen.StoredItemData", Tag::Stored},       {"Hollowfen.TimedBonusData", Tag::TimedBonus},
+        {"Hollowfen.AttributeType", Tag::AttributeType}, {"Hollowfen.BonusType", Tag::BonusType},
     };
     const std::string g = "System.Collections.Generic.";
     // Each runtime writes its default comparer for the key type under its own name.
@@ -229,7 +242,8 @@ void Parser::Parse() {
   I32();  // header id
   const int32_t major = I32();
   const int32_t minor = I32();
-  if (major != 1 || minor != 0) Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
+  if (major != 1 || minor != 0)
+    Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
   for (;;) {
     const std::size_t at = pos_;
     const auto type = static_cast<RecordType>(U8());
@@ -237,25 +251,16 @@ void Parser::Parse() {
       case RecordType::MessageEnd:
         if (pos_ != in_.size()) Fail("data after the end of the message at offset " + std::to_string(pos_));
         return;
-      case RecordType::BinaryLibrary:
-        Library();
-        break;
+      case RecordType::BinaryLibrary: Library(); break;
       case RecordType::ClassWithId:
       case RecordType::ClassWithMembersAndTypes:
       case RecordType::SystemClassWithMembersAndTypes:
       case RecordType::ClassWithMembers:
-      case RecordType::SystemClassWithMembers:
-        Class(type, 0);
-        break;
-      case RecordType::BinaryObjectString:
-        String();
-        break;
+      case RecordType::SystemClassWithMembers: Class(type, 0); break;
+      case RecordType::BinaryObjectString: String(); break;
       case RecordType::BinaryArray:
-      case RecordType::ArraySingleObject:
-        Array(type, 0);
-        break;
-      default:
-        Unexpected(type, at);
+      case RecordType::ArraySingleObject: Array(type, 0); break;
+      default: Unexpected(type, at);
     }
   }
 }
@@ -350,25 +355,17 @@ Value Parser::PrimitiveValue(PrimitiveType p) {
   switch (p) {
     case PrimitiveType::Boolean:
     case PrimitiveType::Byte:
-    case PrimitiveType::SByte:
-      v.bits = Little(1);
-      break;
+    case PrimitiveType::SByte: v.bits = Little(1); break;
     case PrimitiveType::Int16:
-    case PrimitiveType::UInt16:
-      v.bits = Little(2);
-      break;
+    case PrimitiveType::UInt16: v.bits = Little(2); break;
     case PrimitiveType::Int32:
     case PrimitiveType::UInt32:
-    case PrimitiveType::Single:
-      v.bits = Little(4);
-      break;
+    case PrimitiveType::Single: v.bits = Little(4); break;
     case PrimitiveType::Int64:
     case PrimitiveType::UInt64:
     case PrimitiveType::Double:
     case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime:
-      v.bits = Little(8);
-      break;
+    case PrimitiveType::DateTime: v.bits = Little(8); break;
     case PrimitiveType::Char: {  // one UTF-8 encoded character
       const std::size_t at = pos_;
       const uint8_t lead = U8();
@@ -379,11 +376,8 @@ Value Parser::PrimitiveValue(PrimitiveType p) {
         Fail("bad character at offset " + std::to_string(at));
       break;
     }
-    case PrimitiveType::Decimal:
-      Text();
-      break;
-    default:
-      Fail("unknown primitive type at offset " + std::to_string(pos_));
+    case PrimitiveType::Decimal: Text(); break;
+    default: Fail("unknown primitive type at offset " + std::to_string(pos_));
   }
   return v;
 }
@@ -415,8 +409,7 @@ Value Parser::Record(int depth, bool in_array) {
         v.kind = Value::kInline;
         v.index = Array(type, depth + 1);
         return v;
-      case RecordType::MemberPrimitiveTyped:
-        return PrimitiveValue(Primitive());
+      case RecordType::MemberPrimitiveTyped: return PrimitiveValue(Primitive());
       case RecordType::MemberReference: {
         const int32_t id = I32();
         if (id == 0) Fail("reference to object 0 at offset " + std::to_string(at));
@@ -424,9 +417,7 @@ Value Parser::Record(int depth, bool in_array) {
         v.index = static_cast<uint32_t>(id);
         return v;
       }
-      case RecordType::ObjectNull:
-        v.kind = Value::kNull;
-        return v;
+      case RecordType::ObjectNull: v.kind = Value::kNull; return v;
       case RecordType::ObjectNullMultiple256:
       case RecordType::ObjectNullMultiple: {
         if (!in_array) Unexpected(type, at);
@@ -436,8 +427,7 @@ Value Parser::Record(int depth, bool in_array) {
         v.index = static_cast<uint32_t>(n);
         return v;
       }
-      default:
-        Unexpected(type, at);
+      default: Unexpected(type, at);
     }
   }
 }
@@ -465,7 +455,8 @@ uint32_t Parser::Class(RecordType type, int depth) {
     if (it == class_by_id_.end()) Fail("class record refers to unknown class " + std::to_string(meta));
     info = it->second;
   } else {
-    const bool typed = type == RecordType::ClassWithMembersAndTypes || type == RecordType::SystemClassWithMembersAndTypes;
+    const bool typed =
+        type == RecordType::ClassWithMembersAndTypes || type == RecordType::SystemClassWithMembersAndTypes;
     const bool with_library = type == RecordType::ClassWithMembersAndTypes || type == RecordType::ClassWithMembers;
     info = ClassRecord(typed, with_library);
     class_by_id_.emplace(id, info);
@@ -518,15 +509,10 @@ uint32_t Parser::ClassRecord(bool typed, bool with_library) {
   for (uint32_t m = 0; m < n; ++m) {
     switch (c.types[m]) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray:
-        c.primitives[m] = Primitive();
-        break;
+      case BinaryType::PrimitiveArray: c.primitives[m] = Primitive(); break;
       case BinaryType::SystemClass:
-      case BinaryType::Class:
-        ClassTypeInfo(c.types[m]);
-        break;
-      default:
-        break;
+      case BinaryType::Class: ClassTypeInfo(c.types[m]); break;
+      default: break;
     }
   }
   if (with_library) KnownLibrary(I32());
@@ -579,14 +565,10 @@ uint32_t Parser::Array(RecordType type, int depth) {
       Fail("array with a lower bound, at offset " + std::to_string(pos_ - 4));
     const uint8_t element = U8();
     switch (static_cast<BinaryType>(element)) {
-      case BinaryType::Object:
-        break;
+      case BinaryType::Object: break;
       case BinaryType::SystemClass:
-      case BinaryType::Class:
-        ClassTypeInfo(static_cast<BinaryType>(element));
-        break;
-      default:
-        Fail("array of elements a save file never holds, at offset " + std::to_string(pos_ - 1));
+      case BinaryType::Class: ClassTypeInfo(static_cast<BinaryType>(element)); break;
+      default: Fail("array of elements a save file never holds, at offset " + std::to_string(pos_ - 1));
     }
   } else {
     length = I32();

@@ -40,7 +40,9 @@ template <> struct RecordTag<TimedBonusData> { static constexpr Tag value = Tag:
 class Builder {
  public:
   explicit Builder(const Parser& p)
-      : p_(p), built_(p.objects().size()), map_used_(p.objects().size(), false),
+      : p_(p),
+        built_(p.objects().size()),
+        map_used_(p.objects().size(), false),
         string_budget_((std::size_t{1} << 20) + 64 * p.bytes().size()) {}
 
   std::unique_ptr<PlayerData> Root() {
@@ -72,17 +74,14 @@ class Builder {
   const Object* Resolve(const Value& v, const char* what) const {
     switch (v.kind) {
       case Value::kAbsent:
-      case Value::kNull:
-        return nullptr;
-      case Value::kInline:
-        return &p_.objects()[v.index];
+      case Value::kNull: return nullptr;
+      case Value::kInline: return &p_.objects()[v.index];
       case Value::kReference: {
         const int64_t index = p_.Find(static_cast<int32_t>(v.index));
         if (index < 0) Fail(std::string(what) + " refers to missing object " + std::to_string(int32_t(v.index)));
         return &p_.objects()[index];
       }
-      default:
-        Fail(std::string(what) + " holds a value where an object belongs");
+      default: Fail(std::string(what) + " holds a value where an object belongs");
     }
   }
 
@@ -102,8 +101,12 @@ class Builder {
       Fail(std::string(m.name) + " has the wrong type");
     return m.value.bits;
   }
-  int32_t Int(const Member& m) const { return static_cast<int32_t>(static_cast<uint32_t>(Bits(m, PrimitiveType::Int32))); }
-  float Float(const Member& m) const { return std::bit_cast<float>(static_cast<uint32_t>(Bits(m, PrimitiveType::Single))); }
+  int32_t Int(const Member& m) const {
+    return static_cast<int32_t>(static_cast<uint32_t>(Bits(m, PrimitiveType::Int32)));
+  }
+  float Float(const Member& m) const {
+    return std::bit_cast<float>(static_cast<uint32_t>(Bits(m, PrimitiveType::Single)));
+  }
   bool Bool(const Member& m) const { return Bits(m, PrimitiveType::Boolean) != 0; }
   int32_t Required(const Member& m) const {
     if (m.value.kind == Value::kAbsent) Fail(std::string("dictionary without ") + m.name);
@@ -159,20 +162,18 @@ class Builder {
     if (m.value.kind == Value::kAbsent) Fail("pair without a key");
     out = Int(m);
   }
-  void Read(const Member& m, AttributeType& out) const { out = static_cast<AttributeType>(Enum(m, Tag::AttributeType)); }
+  void Read(const Member& m, AttributeType& out) const {
+    out = static_cast<AttributeType>(Enum(m, Tag::AttributeType));
+  }
   void Read(const Member& m, BonusType& out) const { out = static_cast<BonusType>(Enum(m, Tag::BonusType)); }
   void Value_(const Member& m, float& out) const { out = Float(m); }
   void Value_(const Member& m, int32_t& out) const { out = Int(m); }
   void Value_(const Member& m, bool& out) const { out = Bool(m); }
-  template <typename T>
-  void Value_(const Member& m, std::shared_ptr<T>& out) {
-    out = Shared<T>(m);
-  }
+  template <typename T> void Value_(const Member& m, std::shared_ptr<T>& out) { out = Shared<T>(m); }
 
   // ---- records: one object in the file is one record in memory, however often
   // it is referred to.
-  template <typename T>
-  std::shared_ptr<T> Shared(const Member& m) {
+  template <typename T> std::shared_ptr<T> Shared(const Member& m) {
     const Object* o = ClassObject(m, RecordTag<T>::value);
     if (o == nullptr) return nullptr;
     std::shared_ptr<void>& slot = built_[IndexOf(o)];
@@ -228,8 +229,7 @@ class Builder {
 
   // ---- maps
   // Fills `out` from a dictionary object; false when the member is null or absent.
-  template <typename M>
-  bool Map(const Member& m, MapIndex type, M& out) {
+  template <typename M> bool Map(const Member& m, MapIndex type, M& out) {
     const Object* o = ClassObject(m, DictTag(type));
     if (o == nullptr) return false;
     if (map_used_[IndexOf(o)]) Fail(std::string(m.name) + " shares its dictionary with another field");
@@ -276,8 +276,7 @@ class Builder {
     return true;
   }
 
-  template <typename M>
-  void Map(const Member& m, MapIndex type, std::unique_ptr<M>& out) {
+  template <typename M> void Map(const Member& m, MapIndex type, std::unique_ptr<M>& out) {
     auto map = std::make_unique<M>();
     if (Map(m, type, *map)) out = std::move(map);
   }

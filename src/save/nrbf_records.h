@@ -83,7 +83,8 @@ enum class BinaryArrayType : uint8_t {
 // The library our files name for the game's classes. Readers accept any name.
 inline constexpr const char* kLibraryName = "Hollowfen, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 // What follows a system type name inside generic arguments.
-inline constexpr const char* kCoreLibrary = "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+inline constexpr const char* kCoreLibrary =
+    "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
 
 // The tick count of the last representable date (31 December 9999, 23:59:59.9999999).
 inline constexpr int64_t kMaxDateTimeTicks = 3155378975999999999;

@@ -93,18 +93,13 @@ Layout MakeLayout(int family, std::string_view name, bool system, const std::vec
   for (const Member& m : members) l.tail.push_back(static_cast<uint8_t>(m.type));
   for (const Member& m : members) {
     switch (m.type) {
-      case BinaryType::Primitive:
-        l.tail.push_back(static_cast<uint8_t>(m.primitive));
-        break;
-      case BinaryType::SystemClass:
-        PutStr(l.tail, m.class_name);
-        break;
+      case BinaryType::Primitive: l.tail.push_back(static_cast<uint8_t>(m.primitive)); break;
+      case BinaryType::SystemClass: PutStr(l.tail, m.class_name); break;
       case BinaryType::Class:
         PutStr(l.tail, m.class_name);
         PutI32(l.tail, kLibraryId);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (!system) PutI32(l.tail, kLibraryId);
@@ -132,7 +127,9 @@ struct Schema {
 
   std::string Aqn(const TypeRef& t) const { return std::string(t.name) + ", " + (t.system ? kCoreLibrary : library); }
 
-  std::string Generic(std::string_view base, const TypeRef& a) const { return std::string(base) + "[[" + Aqn(a) + "]]"; }
+  std::string Generic(std::string_view base, const TypeRef& a) const {
+    return std::string(base) + "[[" + Aqn(a) + "]]";
+  }
   std::string Generic(std::string_view base, const TypeRef& a, const TypeRef& b) const {
     return std::string(base) + "[[" + Aqn(a) + "],[" + Aqn(b) + "]]";
   }
@@ -170,21 +167,22 @@ struct Schema {
     const auto single = PrimitiveType::Single;
     const auto int32 = PrimitiveType::Int32;
     vector3 = Record(kVector3, {Prim("x", single), Prim("y", single), Prim("z", single)});
-    quaternion =
-        Record(kQuaternion, {Prim("x", single), Prim("y", single), Prim("z", single), Prim("w", single)});
+    quaternion = Record(kQuaternion, {Prim("x", single), Prim("y", single), Prim("z", single), Prim("w", single)});
     attribute_type = Record("Hollowfen.AttributeType", {Prim("value__", int32)});
     bonus_type = Record("Hollowfen.BonusType", {Prim("value__", int32)});
-    inventory_item = Record("Hollowfen.InventoryItemData", {Str("item_id"), Prim("quantity", int32), Prim("durability", single)});
+    inventory_item =
+        Record("Hollowfen.InventoryItemData", {Str("item_id"), Prim("quantity", int32), Prim("durability", single)});
     dropped = Record("Hollowfen.DroppedItemData", {Str("uid"), Str("item_id"), Str("scene"), Cls("pos", kVector3),
                                                    Prim("quantity", int32), Prim("durability", single)});
     built = Record("Hollowfen.BuiltConstructionData",
-                   {Str("uid"), Str("construction_id"), Str("scene"), Cls("pos", kVector3),
-                    Cls("rot", kQuaternion), Prim("durability", single)});
+                   {Str("uid"), Str("construction_id"), Str("scene"), Cls("pos", kVector3), Cls("rot", kQuaternion),
+                    Prim("durability", single)});
     sowed = Record("Hollowfen.SowedPlantData", {Str("uid"), Str("plant_id"), Str("scene"), Cls("pos", kVector3),
                                                 Cls("rot", kQuaternion), Prim("growth_stage", int32)});
-    trained = Record("Hollowfen.TrainedCharacterData", {Str("uid"), Str("character_id"), Str("scene"),
-                                                        Cls("pos", kVector3), Cls("rot", kQuaternion)});
-    bonus = Record("Hollowfen.TimedBonusData", {Cls("bonus", kBonusType.name), Prim("time", single), Prim("value", single)});
+    trained = Record("Hollowfen.TrainedCharacterData",
+                     {Str("uid"), Str("character_id"), Str("scene"), Cls("pos", kVector3), Cls("rot", kQuaternion)});
+    bonus = Record("Hollowfen.TimedBonusData",
+                   {Cls("bonus", kBonusType.name), Prim("time", single), Prim("value", single)});
 
     cmp_string = Comparer("System.Collections.Generic.GenericEqualityComparer`1", kString);
     cmp_int = Comparer("System.Collections.Generic.GenericEqualityComparer`1", kInt32);
@@ -207,23 +205,32 @@ struct Schema {
     auto dict = [&](const TypeRef& k, const TypeRef& v) {
       return Generic("System.Collections.Generic.Dictionary`2", k, v);
     };
-    player = Record("Hollowfen.PlayerData",
-                    {Str("filename"), Str("version"), Prim("last_save", PrimitiveType::DateTime),
-                     Prim("world_seed", int32), Str("current_scene"), Prim("current_entry_index", int32),
-                     Cls("current_pos", kVector3), Prim("day", int32), Prim("day_time", single),
-                     Prim("xp", int32), Prim("master_volume", single), Prim("music_volume", single),
-                     Prim("sfx_volume", single), Sys("attributes", dict(kAttributeType, kSingle)),
-                     Sys("unique_ids", dict(kString, kInt32)), Sys("unlocked_ids", dict(kString, kBoolean)),
-                     Sys("timed_bonus_effects", dict(kBonusType, kTimedBonus)),
-                     Sys("inventory", dict(kInt32, kInventoryItem)),
-                     Sys("equipped_items", dict(kInt32, kInventoryItem)),
-                     Sys("removed_objects", dict(kString, kInt32)),
-                     Sys("dropped_items", dict(kString, kDroppedItem)),
-                     Sys("built_constructions", dict(kString, kBuilt)), Sys("sowed_plants", dict(kString, kSowed)),
-                     Sys("trained_characters", dict(kString, kTrained)),
-                     Sys("stored_items", dict(kString, kStored))});
+    player = Record("Hollowfen.PlayerData", {Str("filename"),
+                                             Str("version"),
+                                             Prim("last_save", PrimitiveType::DateTime),
+                                             Prim("world_seed", int32),
+                                             Str("current_scene"),
+                                             Prim("current_entry_index", int32),
+                                             Cls("current_pos", kVector3),
+                                             Prim("day", int32),
+                                             Prim("day_time", single),
+                                             Prim("xp", int32),
+                                             Prim("master_volume", single),
+                                             Prim("music_volume", single),
+                                             Prim("sfx_volume", single),
+                                             Sys("attributes", dict(kAttributeType, kSingle)),
+                                             Sys("unique_ids", dict(kString, kInt32)),
+                                             Sys("unlocked_ids", dict(kString, kBoolean)),
+                                             Sys("timed_bonus_effects", dict(kBonusType, kTimedBonus)),
+                                             Sys("inventory", dict(kInt32, kInventoryItem)),
+                                             Sys("equipped_items", dict(kInt32, kInventoryItem)),
+                                             Sys("removed_objects", dict(kString, kInt32)),
+                                             Sys("dropped_items", dict(kString, kDroppedItem)),
+                                             Sys("built_constructions", dict(kString, kBuilt)),
+                                             Sys("sowed_plants", dict(kString, kSowed)),
+                                             Sys("trained_characters", dict(kString, kTrained)),
+                                             Sys("stored_items", dict(kString, kStored))});
   }
-
 };
 
 // ---------------------------------------------------------------- the writer
@@ -371,14 +378,12 @@ class Writer {
     I32(id);
   }
 
-  template <typename T>
-  void Record(const std::shared_ptr<T>& r) {
+  template <typename T> void Record(const std::shared_ptr<T>& r) {
     if (!r) return U8(RecordType::ObjectNull);
     Reference({r.get(), kObject}, &Writer::WriteRecord<T>, nullptr);
   }
 
-  template <typename M>
-  void MapRef(const M* m, const MapLayout& l) {
+  template <typename M> void MapRef(const M* m, const MapLayout& l) {
     if (m == nullptr) return U8(RecordType::ObjectNull);
     Reference({m, kMap}, &Writer::WriteMap<M>, &l);
   }
@@ -391,14 +396,10 @@ class Writer {
   void Value(float v) { F32(v); }
   void Value(int32_t v) { I32(v); }
   void Value(bool v) { U8(v ? 1 : 0); }
-  template <typename T>
-  void Value(const std::shared_ptr<T>& r) {
-    Record(r);
-  }
+  template <typename T> void Value(const std::shared_ptr<T>& r) { Record(r); }
 
   // ---- queued objects
-  template <typename M>
-  void WriteMap(const void* object, const void* layout, int32_t id) {
+  template <typename M> void WriteMap(const void* object, const void* layout, int32_t id) {
     const auto& m = *static_cast<const M*>(object);
     const auto& l = *static_cast<const MapLayout*>(layout);
     const bool held = m.capacity() > 0;
@@ -411,8 +412,7 @@ class Writer {
 
   void WriteComparer(const void*, const void* layout, int32_t id) { Object(*static_cast<const Layout*>(layout), id); }
 
-  template <typename M>
-  void WritePairs(const void* object, const void* layout, int32_t id) {
+  template <typename M> void WritePairs(const void* object, const void* layout, int32_t id) {
     const auto& m = *static_cast<const M*>(object);
     const auto& l = *static_cast<const MapLayout*>(layout);
     U8(RecordType::BinaryArray);
@@ -428,8 +428,7 @@ class Writer {
     });
   }
 
-  template <typename T>
-  void WriteRecord(const void* object, const void*, int32_t id) {
+  template <typename T> void WriteRecord(const void* object, const void*, int32_t id) {
     WriteFields(*static_cast<const T*>(object), id);
   }
 

@@ -20,8 +20,7 @@ namespace ordered_map_detail {
 int32_t NextCapacity(int32_t n);
 }  // namespace ordered_map_detail
 
-template <typename K, typename V, typename Hash = std::hash<K>>
-class OrderedMap {
+template <typename K, typename V, typename Hash = std::hash<K>> class OrderedMap {
  public:
   using value_type = std::pair<K, V>;
 
@@ -81,13 +80,11 @@ class OrderedMap {
   }
 
   // Walks entries in enumeration order. fn(const K&, V&).
-  template <typename Fn>
-  void for_each(Fn&& fn) {
+  template <typename Fn> void for_each(Fn&& fn) {
     for (auto& p : places_)
       if (p) fn(static_cast<const K&>(p->first), p->second);
   }
-  template <typename Fn>
-  void for_each(Fn&& fn) const {
+  template <typename Fn> void for_each(Fn&& fn) const {
     for (const auto& p : places_)
       if (p) fn(p->first, p->second);
   }
@@ -113,8 +110,7 @@ class OrderedMap {
 
  private:
   void Grow() {
-    capacity_ = capacity_ == 0 ? ordered_map_detail::NextCapacity(0)
-                               : ordered_map_detail::NextCapacity(2 * capacity_);
+    capacity_ = capacity_ == 0 ? ordered_map_detail::NextCapacity(0) : ordered_map_detail::NextCapacity(2 * capacity_);
   }
 
   std::vector<std::optional<value_type>> places_;
@@ -126,8 +122,7 @@ class OrderedMap {
 };
 
 struct EnumHash {
-  template <typename E>
-  std::size_t operator()(E e) const { return std::hash<int32_t>()(static_cast<int32_t>(e)); }
+  template <typename E> std::size_t operator()(E e) const { return std::hash<int32_t>()(static_cast<int32_t>(e)); }
 };
 
 }  // namespace hollowfen

@@ -17,8 +17,7 @@ std::shared_ptr<T> FindRecord(const OrderedMap<std::string, std::shared_ptr<T>>&
   return found ? *found : nullptr;
 }
 
-template <typename Map>
-void FillIfNone(std::unique_ptr<Map>& map) {
+template <typename Map> void FillIfNone(std::unique_ptr<Map>& map) {
   if (!map) map = std::make_unique<Map>();
 }
 
@@ -117,10 +116,8 @@ void PlayerData::SetAttributeValue(AttributeType type, float value) { attributes
 void PlayerData::AddAttributeValue(AttributeType type, float value, float max) {
   const float* current = attributes->find(type);
   float v = current ? *current + value : value;
-  if (v < 0.f)
-    v = 0.f;
-  else if (v > max)
-    v = max;
+  if (v < 0.f) v = 0.f;
+  else if (v > max) v = max;
   attributes->set(type, v);
 }
 
@@ -209,8 +206,7 @@ std::string PlayerData::NewRecordUID() const {
 }
 
 std::shared_ptr<DroppedItemData> PlayerData::AddDroppedItem(const std::string& item_id, const std::string& scene,
-                                                            const glm::vec3& pos, int32_t quantity,
-                                                            float durability) {
+                                                            const glm::vec3& pos, int32_t quantity, float durability) {
   auto record = std::make_shared<DroppedItemData>();
   record->uid = NewRecordUID();
   record->item_id = item_id;

@@ -25,8 +25,7 @@ PlayerData* PlayerData::Load(const std::string& name) {
   if (!SaveSystem::IsPlainName(record->filename)) {
     // Saving under such a name would fail every time, for good.
     const std::string fallback = SaveSystem::IsPlainName(name) ? name : "player";
-    Log::Warning("Save \"" + fallback + "\": field \"filename\" is not a plain name; it becomes \"" + fallback +
-                 "\"");
+    Log::Warning("Save \"" + fallback + "\": field \"filename\" is not a plain name; it becomes \"" + fallback + "\"");
     record->filename = fallback;
   }
   return record;

@@ -88,8 +88,8 @@ void UnequipTo(PlayerData& pdata, int eslot, SlotMap& target, int slot) {
   const InventoryItemRef stack = SlotStack(target, slot);
   const ItemData* stack_def = Definition(stack);
 
-  const bool onto_own_stack = !IsEmpty(stack) && stack->item_id == worn_def->id && stack_def &&
-                              stack->quantity < stack_def->inventory_max;
+  const bool onto_own_stack =
+      !IsEmpty(stack) && stack->item_id == worn_def->id && stack_def && stack->quantity < stack_def->inventory_max;
   if (IsEmpty(stack) || onto_own_stack) {
     pdata.UnequipItem(eslot);
     AddAt(target, worn_def->id, slot, 1, worn->durability);
@@ -179,9 +179,7 @@ int PlayerData::CountItemType(const std::string& item_id) const {
   return count;
 }
 
-bool PlayerData::HasItem(const std::string& item_id, int quantity) const {
-  return CountItemType(item_id) >= quantity;
-}
+bool PlayerData::HasItem(const std::string& item_id, int quantity) const { return CountItemType(item_id) >= quantity; }
 
 // Wear edits the stack in place, like ageing; the game loop removes worn-out stacks.
 void PlayerData::AddItemDurability(int slot, float value) {

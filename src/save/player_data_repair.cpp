@@ -39,8 +39,7 @@ void DropNegativeStacks(SlotMap* slots, const std::string& field, Repair& repair
 }
 
 // World records that lie nowhere: a non-finite position.
-template <typename Map>
-void DropRecordsNowhere(Map* records, const std::string& field, Repair& repair) {
+template <typename Map> void DropRecordsNowhere(Map* records, const std::string& field, Repair& repair) {
   if (!records) return;
   for (const std::string& uid : records->keys()) {
     const auto* record = records->find(uid);
@@ -69,7 +68,9 @@ void PlayerData::DropImpossibleValues(const std::string& loaded_as) {
   }
   for (float* volume : {&master_volume, &music_volume, &sfx_volume}) {
     if (std::isfinite(*volume)) continue;
-    repair.Note(volume == &master_volume ? "master_volume" : volume == &music_volume ? "music_volume" : "sfx_volume",
+    repair.Note(volume == &master_volume  ? "master_volume"
+                : volume == &music_volume ? "music_volume"
+                                          : "sfx_volume",
                 "is not a finite number; it becomes 1");
     *volume = 1.0f;
   }

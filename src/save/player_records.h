@@ -28,7 +28,7 @@ struct QuaternionData {
   QuaternionData(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
   explicit QuaternionData(const glm::quat& q) : x(q.x), y(q.y), z(q.z), w(q.w) {}
   glm::quat ToQuaternion() const { return glm::quat(w, x, y, z); }  // glm takes w first
-  std::string ToString() const;  // "[x, y, z, w]"
+  std::string ToString() const;                                     // "[x, y, z, w]"
   bool operator==(const QuaternionData&) const = default;
 };
 

@@ -94,7 +94,8 @@ void SaveSystem::Reset() {
 bool SaveSystem::IsPlainName(const std::string& name) {
   if (name.empty() || name.size() > kMaxNameLength) return false;
   for (unsigned char c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     if (!plain) return false;
   }
   return true;

@@ -28,8 +28,8 @@ HF_REGISTER_COMPONENT(ActionSelectorUI, 0, HF_FIELD(buttons), HF_FIELD(animator)
 
 namespace {
 
-constexpr float kHideDelay = 1.0f;    // the "Hide" animation's time before the object goes
-constexpr float kFadeSpeed = 6.0f;    // opacity per second of the menu's fade group
+constexpr float kHideDelay = 1.0f;  // the "Hide" animation's time before the object goes
+constexpr float kFadeSpeed = 6.0f;  // opacity per second of the menu's fade group
 constexpr float kWalkAwayFactor = 1.2f;
 
 glm::vec2 CanvasPoint(const Component& menu, const glm::vec2& screen_px) {
@@ -80,8 +80,7 @@ void ActionMenu::Update() {
   group_->blocks_raycasts = visible;
 }
 
-template <typename Holds>
-void ActionMenu::Fill(const std::vector<const SAction*>& actions, Holds holds) {
+template <typename Holds> void ActionMenu::Fill(const std::vector<const SAction*>& actions, Holds holds) {
   for (const Ref<ActionSelectorButton>& button : buttons)
     if (button) button->Hide();
   size_t next = 0;
@@ -205,7 +204,9 @@ void ActionSelectorUI::Awake() {
   hud.show_item_actions = [](ItemSlot& target) {
     if (_instance) _instance->Show(PlayerCharacter::Get(), &target);
   };
-  hud.hide_item_actions = [] { if (_instance) _instance->Hide(); };
+  hud.hide_item_actions = [] {
+    if (_instance) _instance->Hide();
+  };
 }
 
 void ActionSelectorUI::OnDestroy() {

@@ -66,8 +66,7 @@ class ActionMenu : public Component {
 
  protected:
   // Fills the buttons with the actions whose condition holds, in order.
-  template <typename Holds>
-  void Fill(const std::vector<const SAction*>& actions, Holds holds);
+  template <typename Holds> void Fill(const std::vector<const SAction*>& actions, Holds holds);
   void Open();
   virtual void OnClickAction(const SAction* action) = 0;
   virtual void OnHidden() {}

@@ -47,8 +47,8 @@ void HudPhoneLayout::Remember(UIRect* rect) {
   if (!rect) return;
   for (const Saved& s : saved_)
     if (s.rect == rect) return;
-  saved_.push_back({Ref<UIRect>(rect), rect->anchor_min, rect->anchor_max, rect->pivot, rect->anchored_position,
-                    rect->size_delta});
+  saved_.push_back(
+      {Ref<UIRect>(rect), rect->anchor_min, rect->anchor_max, rect->pivot, rect->anchored_position, rect->size_delta});
 }
 
 void HudPhoneLayout::Restore() {

@@ -5,8 +5,8 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "save/player_data.h"
-#include "ui/item_selection.h"
 #include "ui/hud_links.h"
+#include "ui/item_selection.h"
 
 namespace hollowfen {
 

@@ -18,8 +18,7 @@ namespace {
 constexpr float kDoubleClickWindow = 0.3f;
 constexpr float kLongPress = 0.5f;
 
-template <typename T>
-void Show(const Ref<T>& part, bool on) {
+template <typename T> void Show(const Ref<T>& part, bool on) {
   if (part) part->SetEnabled(on);
 }
 

@@ -9,8 +9,7 @@
 
 namespace hollowfen {
 
-HF_REGISTER_COMPONENT(ProgressBar, 0, HF_FIELD(bar_fill), HF_FIELD(bar_text), HF_FIELD(max_value),
-                      HF_FIELD(min_value))
+HF_REGISTER_COMPONENT(ProgressBar, 0, HF_FIELD(bar_fill), HF_FIELD(bar_text), HF_FIELD(max_value), HF_FIELD(min_value))
 
 namespace {
 constexpr float kRollSpeed = 0.5f;  // of the way per second: a roll takes 2 s

@@ -28,7 +28,7 @@ class StartMenu : public Component, public IUICommandHandler {
   HF_COMPONENT_TYPE(StartMenu)
 
   std::string first_scene = "Meadow";  // where a new game begins
-  Ref<GameObject> title;  // the big title, shown with the main panel only
+  Ref<GameObject> title;               // the big title, shown with the main panel only
   Ref<GameObject> main_panel;
   Ref<GameObject> confirm_panel;
   Ref<GameObject> load_panel;
@@ -47,7 +47,7 @@ class StartMenu : public Component, public IUICommandHandler {
   static constexpr const char* kMasterKey = "master_volume";
   static constexpr const char* kMusicKey = "music_volume";
   static constexpr const char* kSfxKey = "sfx_volume";
-  static constexpr const char* kControlsKey = "controls";  // "touch" or "mouse"
+  static constexpr const char* kControlsKey = "controls";      // "touch" or "mouse"
   static constexpr const char* kFullscreenKey = "fullscreen";  // "1" or "0"
 
   static StartMenu* Get() { return _instance; }

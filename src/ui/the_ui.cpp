@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/the_audio.h"
-#include "platform/audio/audio_clip.h"
 #include "core/the_game.h"
 #include "platform/animation/animator.h"
 #include "platform/application.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/ui_button.h"
@@ -77,7 +77,9 @@ void TheUI::OnDestroy() {
 
 void TheUI::FillLinks() {
   HudLinks& hud = HudLinks::Get();
-  hud.cancel_selection = [] { if (_instance) _instance->CancelSelection(); };
+  hud.cancel_selection = [] {
+    if (_instance) _instance->CancelSelection();
+  };
   hud.selected_item_slot = []() -> ItemSlot* { return _instance ? _instance->GetSelectedItemSlot() : nullptr; };
   hud.filter_red = [] { return _instance ? _instance->filter_red : glm::vec4(0.0f); };
   hud.filter_yellow = [] { return _instance ? _instance->filter_yellow : glm::vec4(0.0f); };
@@ -93,7 +95,9 @@ void TheUI::FillLinks() {
   ControlsLinks::Get().screen_point_to_canvas_pos = [](const glm::vec2& pos) {
     return _instance ? _instance->ScreenPointToCanvasPos(pos) : pos;
   };
-  TheGame::Links().show_game_over = [] { if (_instance) _instance->ShowGameOver(); };
+  TheGame::Links().show_game_over = [] {
+    if (_instance) _instance->ShowGameOver();
+  };
 }
 
 void TheUI::ClearLinks() {

@@ -42,7 +42,7 @@ class TheUI : public Component, public IUICommandHandler {
   Ref<UIImage> tps_cursor;
   const AudioClip* ui_sound = nullptr;
   Ref<UIImage> speaker_btn;
-  std::string speaker_on;   // picture names; without them the button dims when off
+  std::string speaker_on;  // picture names; without them the button dims when off
   std::string speaker_off;
   glm::vec4 filter_red{0.9f, 0.15f, 0.1f, 0.5f};
   glm::vec4 filter_yellow{0.95f, 0.8f, 0.1f, 0.5f};

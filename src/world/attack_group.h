@@ -8,9 +8,9 @@
 namespace hollowfen {
 
 enum class AttackGroup : int32_t {
-  Neutral = 0,    // can be attacked; picked by the player's attack-nearest
-  Ally = 10,      // the player needs its required item; animals attack allies
-  Enemy = 20,     // can be attacked; picked by attack-nearest and by pets
+  Neutral = 0,  // can be attacked; picked by the player's attack-nearest
+  Ally = 10,    // the player needs its required item; animals attack allies
+  Enemy = 20,   // can be attacked; picked by attack-nearest and by pets
   CantAttack = 50,
 };
 

@@ -127,9 +127,7 @@ bool Buildable::CheckIfCanBuild() const {
   return !CheckIfOverlap() && CheckIfFlatGround() && !CheckObstacleGround();
 }
 
-bool Buildable::IsOwn(const Collider& collider) const {
-  return collider.GetComponentInParent<Buildable>() == this;
-}
+bool Buildable::IsOwn(const Collider& collider) const { return collider.GetComponentInParent<Buildable>() == this; }
 
 bool Buildable::CheckObstacleGround() const {
   const glm::vec3 origin = transform().position() + glm::vec3(0.0f, build_ground_dist, 0.0f);

@@ -203,8 +203,7 @@ bool Destructible::EffectsShown() const {
 
 namespace {
 
-template <typename Accept>
-Destructible* NearestDestructible(const glm::vec3& pos, float range, Accept&& accept) {
+template <typename Accept> Destructible* NearestDestructible(const glm::vec3& pos, float range, Accept&& accept) {
   Destructible* nearest = nullptr;
   float best = range;
   for (Selectable* s : Selectable::active_list) {

@@ -11,8 +11,8 @@
 
 namespace hollowfen {
 
-HF_REGISTER_COMPONENT(Firepit, 0, HF_FIELD(fire_group), HF_FIELD(fire_fx), HF_FIELD(fuel_model),
-                      HF_FIELD(start_fuel), HF_FIELD(wood_add_fuel))
+HF_REGISTER_COMPONENT(Firepit, 0, HF_FIELD(fire_group), HF_FIELD(fire_fx), HF_FIELD(fuel_model), HF_FIELD(start_fuel),
+                      HF_FIELD(wood_add_fuel))
 
 void Firepit::Awake() {
   select = GetComponent<Selectable>();

@@ -19,10 +19,10 @@
 
 namespace hollowfen {
 
-HF_REGISTER_COMPONENT(Plant, 0, HF_FIELD(data), HF_FIELD(growth_stage), HF_FIELD(grow_time),
-                      HF_FIELD(water_grow_boost), HF_FIELD(water_duration), HF_FIELD(regrow_on_death),
-                      HF_FIELD(fruit), HF_FIELD(fruit_grow_time), HF_FIELD(fruit_model), HF_FIELD(death_on_harvest),
-                      HF_FIELD(gather_fx), HF_FIELD(gather_audio), HF_FIELD(was_spawned))
+HF_REGISTER_COMPONENT(Plant, 0, HF_FIELD(data), HF_FIELD(growth_stage), HF_FIELD(grow_time), HF_FIELD(water_grow_boost),
+                      HF_FIELD(water_duration), HF_FIELD(regrow_on_death), HF_FIELD(fruit), HF_FIELD(fruit_grow_time),
+                      HF_FIELD(fruit_model), HF_FIELD(death_on_harvest), HF_FIELD(gather_fx), HF_FIELD(gather_audio),
+                      HF_FIELD(was_spawned))
 
 std::vector<Plant*> Plant::plant_list;
 
@@ -109,8 +109,8 @@ void Plant::GrowPlant(int grow_stage) {
     record->GrowPlant(uid, grow_stage);
   } else {
     if (!was_spawned) record->RemoveObject(uid);
-    uid = record->AddPlant(data->id, CurrentSceneName(), transform().position(), transform().rotation(), grow_stage)
-              ->uid;
+    uid =
+        record->AddPlant(data->id, CurrentSceneName(), transform().position(), transform().rotation(), grow_stage)->uid;
   }
   Spawn(uid, nullptr);
   // Replaced, not dead: no death step.
@@ -146,8 +146,8 @@ void Plant::Kill() {
 void Plant::RecordBuild() {
   PlayerData* record = PlayerData::Get();
   if (!data || !record) return;
-  const auto sowed = record->AddPlant(data->id, CurrentSceneName(), transform().position(), transform().rotation(),
-                                      growth_stage);
+  const auto sowed =
+      record->AddPlant(data->id, CurrentSceneName(), transform().position(), transform().rotation(), growth_stage);
   UniqueID* id = unique_id.get();
   if (!id) unique_id = id = gameObject().AddComponent<UniqueID>();
   id->unique_id = sowed->uid;

@@ -34,9 +34,9 @@ namespace {
 
 // The engine's own components keep a far object drawn, solid and audible.
 bool IsEngineComponent(const Component* c) {
-  return dynamic_cast<const Collider*>(c) || dynamic_cast<const Rigidbody*>(c) ||
-         dynamic_cast<const MeshFilter*>(c) || dynamic_cast<const MeshRenderer*>(c) ||
-         dynamic_cast<const Light*>(c) || dynamic_cast<const Camera*>(c) || dynamic_cast<const AudioSource*>(c);
+  return dynamic_cast<const Collider*>(c) || dynamic_cast<const Rigidbody*>(c) || dynamic_cast<const MeshFilter*>(c) ||
+         dynamic_cast<const MeshRenderer*>(c) || dynamic_cast<const Light*>(c) || dynamic_cast<const Camera*>(c) ||
+         dynamic_cast<const AudioSource*>(c);
 }
 
 }  // namespace

@@ -10,8 +10,7 @@ namespace {
 
 // Walks active_list in order; a candidate wins only when strictly nearer than
 // the best so far, which starts at `range`.
-template <typename Accept>
-Selectable* NearestWhere(const glm::vec3& pos, float range, Accept&& accept) {
+template <typename Accept> Selectable* NearestWhere(const glm::vec3& pos, float range, Accept&& accept) {
   Selectable* nearest = nullptr;
   float best = range;
   for (Selectable* s : Selectable::active_list) {

@@ -8,8 +8,7 @@
 
 namespace hollowfen {
 
-HF_REGISTER_COMPONENT(Trap, 0, HF_FIELD(damage), HF_FIELD(active_model), HF_FIELD(triggered_model),
-                      HF_FIELD(triggered))
+HF_REGISTER_COMPONENT(Trap, 0, HF_FIELD(damage), HF_FIELD(active_model), HF_FIELD(triggered_model), HF_FIELD(triggered))
 
 namespace {
 

@@ -64,7 +64,6 @@ struct WorldLinks {
   // Points a freshly made merge indicator at its selectable. Unset: nothing.
   std::function<void(GameObject& indicator, Selectable& target)> set_merge_fx_target;
 
-
   static WorldLinks& Get();
 
   // The camera hooks with their fallbacks.

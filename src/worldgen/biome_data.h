@@ -37,10 +37,10 @@ class BiomeData : public Asset {
  public:
   HF_ASSET_TYPE(BiomeData)
   std::string id;
-  float probability = 0;        // weight when the generator picks biomes
-  bool starting_zone = false;   // may be the zone where the player starts
+  float probability = 0;       // weight when the generator picks biomes
+  bool starting_zone = false;  // may be the zone where the player starts
   Material floor_material;
-  float elevation = 0;          // top of the floor; objects stand on it
+  float elevation = 0;  // top of the floor; objects stand on it
   bool is_water = false;
   std::vector<const BiomeSpawnData*> spawns;
 };

@@ -16,8 +16,8 @@
 
 namespace hollowfen::worldgen {
 
-HF_REGISTER_COMPONENT(BiomeZone, 0, HF_FIELD(data), HF_FIELD(seed), HF_FIELD_IN(iterations, 0, 100000), HF_FIELD(points),
-                      HF_FIELD(floor))
+HF_REGISTER_COMPONENT(BiomeZone, 0, HF_FIELD(data), HF_FIELD(seed), HF_FIELD_IN(iterations, 0, 100000),
+                      HF_FIELD(points), HF_FIELD(floor))
 
 bool BiomeZone::use_index = true;
 

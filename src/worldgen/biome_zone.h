@@ -17,7 +17,7 @@
 namespace hollowfen {
 class Mesh;
 class Template;
-}
+}  // namespace hollowfen
 
 namespace hollowfen::worldgen {
 
@@ -80,8 +80,8 @@ class BiomeZone : public Component {
  private:
   class Placement;
   // Left inactive, so that more components can be set up before they wake.
-  GameObject* CreateMeshChild(const char* name, GameObject* parent, int layer, float offset, float bottom,
-                              bool visible, bool trigger);
+  GameObject* CreateMeshChild(const char* name, GameObject* parent, int layer, float offset, float bottom, bool visible,
+                              bool trigger);
   void MakeWater(GameObject* floor_object);
   void DestroyChildren(const GameObject* keep);
   void Spawned(GameObject* obj, const Template* tmpl, float size_group, float free_radius);

@@ -77,9 +77,8 @@ int GroupMax(float area, const BiomeSpawnData& group) {
 
 bool BiomeZone::IsNearOther(const glm::vec3& pos, float size) const {
   if (placement_ && use_index) {
-    return placement_->zone.Any(pos, placement_->zone.maxRadius() + size, [&](const PlacementGrid::Entry& e) {
-      return Distance(pos, e.pos) < e.radius + size;
-    });
+    return placement_->zone.Any(pos, placement_->zone.maxRadius() + size,
+                                [&](const PlacementGrid::Entry& e) { return Distance(pos, e.pos) < e.radius + size; });
   }
   for (const Ref<GameObject>& item : spawned_items) {
     const GameObject* go = item.get();
@@ -95,7 +94,8 @@ bool BiomeZone::IsFitDensity(const glm::vec3& pos, float density_dist, float siz
   };
   if (placement_ && use_index) {
     const float reach = std::max(density_dist, placement_->group.maxRadius() + size);
-    return !placement_->group.Any(pos, reach, [&](const PlacementGrid::Entry& e) { return too_close(e.pos, e.radius); });
+    return !placement_->group.Any(pos, reach,
+                                  [&](const PlacementGrid::Entry& e) { return too_close(e.pos, e.radius); });
   }
   for (const Ref<GameObject>& item : spawned_items_group) {
     const GameObject* go = item.get();

@@ -27,8 +27,7 @@ class PlacementGrid {
   float maxRadius() const { return max_radius_; }
 
   // True when fn(entry) holds for some entry within `reach` of pos.
-  template <typename Fn>
-  bool Any(const glm::vec3& pos, float reach, Fn&& fn) const {
+  template <typename Fn> bool Any(const glm::vec3& pos, float reach, Fn&& fn) const {
     const float r = reach + 1.0f;
     // A reach wider than the cells kept (or not finite): look at them all.
     const float span = std::floor(2.0f * r / kCell) + 2.0f;

@@ -18,8 +18,7 @@ class PositionIndex {
   void Add(const glm::vec3& pos, int item) { buckets_[Key(CellOf(pos.x), CellOf(pos.z))].push_back(item); }
 
   // Calls fn(item) for every item in the cells around pos, in no useful order.
-  template <typename Fn>
-  void ForEachNear(const glm::vec3& pos, Fn&& fn) const {
+  template <typename Fn> void ForEachNear(const glm::vec3& pos, Fn&& fn) const {
     const int64_t cx = CellOf(pos.x);
     const int64_t cz = CellOf(pos.z);
     for (int64_t dx = -1; dx <= 1; ++dx)

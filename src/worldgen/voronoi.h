@@ -135,8 +135,8 @@ class Voronoi {
   // horizontal first side, collinear corners) gets the determinant formula.
   static glm::vec3 CalculateCircleCenter(const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3);
   static bool IsQuadrilateralConvex(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c, const glm::vec2& d);
-  static bool AreLinesIntersecting(const glm::vec2& p1, const glm::vec2& p2, const glm::vec2& p3,
-                                   const glm::vec2& p4, bool shouldIncludeEndPoints);
+  static bool AreLinesIntersecting(const glm::vec2& p1, const glm::vec2& p2, const glm::vec2& p3, const glm::vec2& p4,
+                                   bool shouldIncludeEndPoints);
   static bool AreEdgesIntersecting(const Edge& a, const Edge& b);
   static float DistanceFromPointToPlane(const glm::vec3& normal, const glm::vec3& pos, const glm::vec3& point);
   static glm::vec3 GetRayPlaneIntersectionCoordinate(const glm::vec3& planePos, const glm::vec3& planeNormal,

@@ -88,8 +88,8 @@ bool Voronoi::IsQuadrilateralConvex(const glm::vec2& a, const glm::vec2& b, cons
   return false;
 }
 
-bool Voronoi::AreLinesIntersecting(const glm::vec2& p1, const glm::vec2& p2, const glm::vec2& p3,
-                                   const glm::vec2& p4, bool shouldIncludeEndPoints) {
+bool Voronoi::AreLinesIntersecting(const glm::vec2& p1, const glm::vec2& p2, const glm::vec2& p3, const glm::vec2& p4,
+                                   bool shouldIncludeEndPoints) {
   const double x1 = p1.x, z1 = p1.y, x2 = p2.x, z2 = p2.y, x3 = p3.x, z3 = p3.y, x4 = p4.x, z4 = p4.y;
   const double denominator = (x2 - x1) * (z4 - z3) - (z2 - z1) * (x4 - x3);
   if (denominator == 0.0) return false;

@@ -145,10 +145,10 @@ void Voronoi::TriangulatePoints(Triangulation& mesh, std::vector<Vertex*> points
     for (size_t j = 0; j < edges.size(); ++j) {
       const Edge& e = edges[j];
       const glm::vec2 mid = GetPos2D_XZ((e.v1->position + e.v2->position) / 2.0f);
-      const bool seen = use_index ? hull.IsOutside(edge_sides[j], e.v1->position, e.v2->position, p) &&
-                                        IsSightClear(segments, p2, mid, j)
-                                  : IsSightClear(segments, p2, mid, j) &&
-                                        hull.IsOutside(edge_sides[j], e.v1->position, e.v2->position, p);
+      const bool seen =
+          use_index
+              ? hull.IsOutside(edge_sides[j], e.v1->position, e.v2->position, p) && IsSightClear(segments, p2, mid, j)
+              : IsSightClear(segments, p2, mid, j) && hull.IsOutside(edge_sides[j], e.v1->position, e.v2->position, p);
       if (seen) visible.push_back(j);
     }
     std::vector<Edge> new_edges;
@@ -169,9 +169,8 @@ void Voronoi::TriangulatePoints(Triangulation& mesh, std::vector<Vertex*> points
 
 void Voronoi::OrientTrianglesClockwise(std::vector<Triangle*>& triangles) {
   for (Triangle* t : triangles) {
-    const bool counter_clockwise =
-        OrientationValue(GetPos2D_XZ(t->v1->position), GetPos2D_XZ(t->v2->position), GetPos2D_XZ(t->v3->position)) >
-        0.0f;
+    const bool counter_clockwise = OrientationValue(GetPos2D_XZ(t->v1->position), GetPos2D_XZ(t->v2->position),
+                                                    GetPos2D_XZ(t->v3->position)) > 0.0f;
     if (counter_clockwise) t->ChangeOrientation();
   }
 }

@@ -21,7 +21,7 @@ class WorldGenObject : public Component {
   float size = 1;        // radius kept free of any other spawned object
   float size_group = 1;  // radius for the spacing within its own group
   WorldGenObjectType type = WorldGenObjectType::Default;
-  float edge_dist = 0;   // edge distance for AvoidEdge and NearEdge
+  float edge_dist = 0;  // edge distance for AvoidEdge and NearEdge
 
   // Applies the fields a template's root gives this component to `out` (a new,
   // unattached component), without building the template; false when the

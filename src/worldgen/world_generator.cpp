@@ -21,9 +21,10 @@
 namespace hollowfen::worldgen {
 
 // Generates before TheGame starts, so the world stands when the player is placed.
-HF_REGISTER_COMPONENT(WorldGenerator, -950, HF_FIELD(mode), HF_FIELD(seed), HF_FIELD_IN(map_size, 0, 2000), HF_FIELD_IN(nb_zones, 0, 10000),
-                      HF_FIELD(biomes), HF_FIELD_IN(iterations, 0, 100000), HF_FIELD(walls_mat), HF_FIELD(water_action),
-                      HF_FIELD(water_group), HF_FIELD(world), HF_FIELD(zones), HF_FIELD(points), HF_FIELD(walls))
+HF_REGISTER_COMPONENT(WorldGenerator, -950, HF_FIELD(mode), HF_FIELD(seed), HF_FIELD_IN(map_size, 0, 2000),
+                      HF_FIELD_IN(nb_zones, 0, 10000), HF_FIELD(biomes), HF_FIELD_IN(iterations, 0, 100000),
+                      HF_FIELD(walls_mat), HF_FIELD(water_action), HF_FIELD(water_group), HF_FIELD(world),
+                      HF_FIELD(zones), HF_FIELD(points), HF_FIELD(walls))
 
 namespace {
 

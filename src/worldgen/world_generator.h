@@ -23,7 +23,7 @@
 namespace hollowfen {
 class GroupData;
 class SAction;
-}
+}  // namespace hollowfen
 
 namespace hollowfen::worldgen {
 

@@ -37,7 +37,8 @@ TEST(ActionContent, BadFieldsNameTheFileAndTheField) {
     content.Write("Groups/blade.json", R"({"group_id": "blade"})");
     content.Write("Items/meat.json", R"({"id": "meat"})");
     content.Write("Items/knife.json", R"({"id": "knife", "groups": ["blade"]})");
-    content.Write("Templates/Pit.json", R"({"name": "Pit", "components": [{"type": "Firepit", "fire_group": "fire"}]})");
+    content.Write("Templates/Pit.json",
+                  R"({"name": "Pit", "components": [{"type": "Firepit", "fire_group": "fire"}]})");
     content.Write("Actions/act.json", c.text);
     try {
       AssetDatabase::Load(content.root());
@@ -56,7 +57,8 @@ TEST(ActionContent, AnActionNothingListsIsNamedInTheLog) {
   content.Write("Actions/spare.json", R"({"type": "ActionDrop"})");
   content.Write("Actions/drink.json", R"({"type": "ActionDrinkPond"})");
   content.Write("Items/berry.json", R"({"id": "berry", "actions": ["eat"]})");
-  content.Write("Templates/Pond.json", R"({"name": "Pond", "components": [{"type": "Selectable", "actions": ["drink"]}]})");
+  content.Write("Templates/Pond.json",
+                R"({"name": "Pond", "components": [{"type": "Selectable", "actions": ["drink"]}]})");
   LogCapture log;
   AssetDatabase::Load(content.root());
   AssetDatabase::Clear();

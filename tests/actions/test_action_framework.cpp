@@ -77,8 +77,7 @@ class ActionFramework : public WorldTest {
     calls.clear();
   }
 
-  template <typename A>
-  A* Action(const std::string& title, const std::function<void(A&)>& tune = nullptr) {
+  template <typename A> A* Action(const std::string& title, const std::function<void(A&)>& tune = nullptr) {
     auto a = std::make_unique<A>();
     a->title = title;
     if (tune) tune(*a);

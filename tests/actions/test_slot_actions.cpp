@@ -117,7 +117,8 @@ TEST_F(SlotActions, SplitHalvesAStackIntoTheFirstEmptySlot) {
     bool offered;
     int left, made;
   };
-  const Case cases[] = {{5, false, true, 3, 2}, {2, false, true, 1, 1}, {1, false, false, 1, 0}, {6, true, false, 6, 0}};
+  const Case cases[] = {
+      {5, false, true, 3, 2}, {2, false, true, 1, 1}, {1, false, false, 1, 0}, {6, true, false, 6, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quantity);
     for (int i = 0; i < PlayerData::inventory_size; ++i) record_->RemoveItemAt(i, 99);

@@ -8,12 +8,12 @@
 #include "actions/action_drink_pond.h"
 #include "actions/action_fish.h"
 #include "actions/action_harvest.h"
+#include "actions/action_scene.h"
 #include "actions/action_set_trap.h"
 #include "actions/action_sleep.h"
 #include "actions/action_storage.h"
 #include "actions/action_take.h"
 #include "actions/action_water_plant.h"
-#include "actions/action_scene.h"
 #include "ui/storage_bar.h"
 #include "world/construction.h"
 #include "world/dig_spot.h"
@@ -209,8 +209,8 @@ TEST_F(WorldObjectActions, SleepingInABedRunsTheGameFasterAndRestoresAtTheBedsRa
 }
 
 TEST_F(WorldObjectActions, StorageOpensTheBoxOfTheObjectsIdOnly) {
-  StorageBar* bar = Build("Storage", {0, 0, 0}, [](GameObject& g) { g.AddComponent<StorageBar>(); })
-                        ->GetComponent<StorageBar>();
+  StorageBar* bar =
+      Build("Storage", {0, 0, 0}, [](GameObject& g) { g.AddComponent<StorageBar>(); })->GetComponent<StorageBar>();
   Frames(1);
   ActionStorage storage;
   EXPECT_EQ(storage.max_storage, 10);

@@ -36,12 +36,14 @@ struct CommandCase {
 
 TEST(ConsoleCommands, EachCommandReachesTheGame) {
   const CommandCase cases[] = {
-      {"give", "0 give wood 3\n0 give berry\n", "", [](const ConsoleResult& r) {
+      {"give", "0 give wood 3\n0 give berry\n", "",
+       [](const ConsoleResult& r) {
          EXPECT_EQ(CountInInventory(r.state, "wood"), 3);
          EXPECT_EQ(CountInInventory(r.state, "berry"), 1);
          // Berries keep their spoilage clock, as a picked one does.
          const auto& stacks = r.state["player"]["inventory"];
-         const auto berry = std::find_if(stacks.begin(), stacks.end(), [](const json& s) { return s["id"] == "berry"; });
+         const auto berry =
+             std::find_if(stacks.begin(), stacks.end(), [](const json& s) { return s["id"] == "berry"; });
          ASSERT_NE(berry, stacks.end());
          EXPECT_GT((*berry)["durability"].get<float>(), 47.0f);
        }},
@@ -49,10 +51,10 @@ TEST(ConsoleCommands, EachCommandReachesTheGame) {
        [](const ConsoleResult& r) {
          EXPECT_EQ(CountInInventory(r.state, "wood"), 25);  // a second stack
        }},
-      {"remove", "0 give wood 5\n0.5 remove wood 2\n1 remove stone\n", "", [](const ConsoleResult& r) {
-         EXPECT_EQ(CountInInventory(r.state, "wood"), 3);
-       }},
-      {"spawn an item", "0 spawn stone 3 -3 4\n", "", [](const ConsoleResult& r) {
+      {"remove", "0 give wood 5\n0.5 remove wood 2\n1 remove stone\n", "",
+       [](const ConsoleResult& r) { EXPECT_EQ(CountInInventory(r.state, "wood"), 3); }},
+      {"spawn an item", "0 spawn stone 3 -3 4\n", "",
+       [](const ConsoleResult& r) {
          int found = 0;
          for (const auto& o : r.state["objects"]) {
            if (o["kind"] != "item" || o["id"] != "stone" || Distance2D(o["pos"], 3, -3) > 0.01f) continue;
@@ -62,22 +64,22 @@ TEST(ConsoleCommands, EachCommandReachesTheGame) {
          }
          EXPECT_EQ(found, 1);
        }},
-      {"tp", "0 tp 5 -4\n", "", [](const ConsoleResult& r) {
+      {"tp", "0 tp 5 -4\n", "",
+       [](const ConsoleResult& r) {
          EXPECT_LT(Distance2D(r.state["player"]["pos"], 5, -4), 0.05f);
          EXPECT_NEAR(r.state["player"]["pos"][1].get<float>(), 0.0f, 0.05f);
        }},
-      {"walk", "0 walk 4 -3\n", "--seconds 3", [](const ConsoleResult& r) {
-         EXPECT_LT(Distance2D(r.state["player"]["pos"], 4, -3), 0.6f);
-       }},
+      {"walk", "0 walk 4 -3\n", "--seconds 3",
+       [](const ConsoleResult& r) { EXPECT_LT(Distance2D(r.state["player"]["pos"], 4, -3), 0.6f); }},
       {"use a ground item walks there and takes it", "0 use meadow_stick_01\n", "--seconds 3",
        [](const ConsoleResult& r) {
          EXPECT_EQ(CountInInventory(r.state, "stick"), 1);
          EXPECT_TRUE(ObjectByUid(r.state, "meadow_stick_01").is_null());
        }},
-      {"use nearest", "0 tp 1.5 1.5\n0.1 use nearest\n", "--seconds 2", [](const ConsoleResult& r) {
-         EXPECT_EQ(CountInInventory(r.state, "stick"), 1);
-       }},
-      {"attack", "0 attack meadow_rock_01\n", "--seconds 6", [](const ConsoleResult& r) {
+      {"use nearest", "0 tp 1.5 1.5\n0.1 use nearest\n", "--seconds 2",
+       [](const ConsoleResult& r) { EXPECT_EQ(CountInInventory(r.state, "stick"), 1); }},
+      {"attack", "0 attack meadow_rock_01\n", "--seconds 6",
+       [](const ConsoleResult& r) {
          const json rock = ObjectByUid(r.state, "meadow_rock_01");
          ASSERT_FALSE(rock.is_null());
          EXPECT_LT(rock["hp"].get<int>(), 30);
@@ -93,33 +95,38 @@ TEST(ConsoleCommands, EachCommandReachesTheGame) {
        }},
       {"attr health 0: the character dies of it", "0 attr health 0\n", "--seconds 0.5",
        [](const ConsoleResult& r) { EXPECT_TRUE(r.state["player"]["dead"].get<bool>()); }},
-      {"time", "0 time 12.5\n", "--seconds 0.5", [](const ConsoleResult& r) {
-         EXPECT_NEAR(r.state["day_time"].get<float>(), 12.5f, 0.01f);
-       }},
-      {"speed 0 stops the world", "0 walk 4 -3\n0 speed 0\n", "--seconds 2", [](const ConsoleResult& r) {
+      {"time", "0 time 12.5\n", "--seconds 0.5",
+       [](const ConsoleResult& r) { EXPECT_NEAR(r.state["day_time"].get<float>(), 12.5f, 0.01f); }},
+      {"speed 0 stops the world", "0 walk 4 -3\n0 speed 0\n", "--seconds 2",
+       [](const ConsoleResult& r) {
          EXPECT_FLOAT_EQ(r.state["day_time"].get<float>(), 6.0f);
          EXPECT_LT(Distance2D(r.state["player"]["pos"], 0, 0), 0.01f);
        }},
-      {"speed 4 runs the clock four times as fast", "0 speed 4\n", "--seconds 2", [](const ConsoleResult& r) {
+      {"speed 4 runs the clock four times as fast", "0 speed 4\n", "--seconds 2",
+       [](const ConsoleResult& r) {
          // 24 game hours a real hour: 2 s at speed 4 is 8 s of game time.
          EXPECT_NEAR(r.state["day_time"].get<float>(), 6.0f + 8.0f * 24.0f / 3600.0f, 0.001f);
        }},
       {"speed changes when commands run: they keep game time", "0 speed 2\n2 give wood\n", "--seconds 1.5",
        [](const ConsoleResult& r) { EXPECT_EQ(CountInInventory(r.state, "wood"), 1); }},
-      {"pause", "0 pause\n", "--seconds 1", [](const ConsoleResult& r) {
+      {"pause", "0 pause\n", "--seconds 1",
+       [](const ConsoleResult& r) {
          EXPECT_TRUE(r.state["paused"].get<bool>());
          EXPECT_FLOAT_EQ(r.state["day_time"].get<float>(), 6.0f);
        }},
-      {"resume", "0 pause\n0.5 resume\n", "--seconds 1", [](const ConsoleResult& r) {
+      {"resume", "0 pause\n0.5 resume\n", "--seconds 1",
+       [](const ConsoleResult& r) {
          EXPECT_FALSE(r.state["paused"].get<bool>());
          EXPECT_GT(r.state["day_time"].get<float>(), 6.0f);
        }},
-      {"scene", "0 give wood 2\n0.5 scene Island\n", "--seconds 1", [](const ConsoleResult& r) {
+      {"scene", "0 give wood 2\n0.5 scene Island\n", "--seconds 1",
+       [](const ConsoleResult& r) {
          EXPECT_EQ(r.state["scene"], "Island");
          EXPECT_EQ(CountInInventory(r.state, "wood"), 2);  // the record travels along
          EXPECT_NE(r.state["world_seed"].get<int>(), 0);
        }},
-      {"newgame", "0 give wood 2\n0 time 15\n0.5 newgame\n", "--seconds 1", [](const ConsoleResult& r) {
+      {"newgame", "0 give wood 2\n0 time 15\n0.5 newgame\n", "--seconds 1",
+       [](const ConsoleResult& r) {
          EXPECT_EQ(CountInInventory(r.state, "wood"), 0);
          EXPECT_LT(r.state["day_time"].get<float>(), 6.1f);
          EXPECT_EQ(r.state["scene"], "Meadow");
@@ -127,7 +134,8 @@ TEST(ConsoleCommands, EachCommandReachesTheGame) {
       {"unknown names are logged and the run goes on",
        "0 give nosuch 2\n0 use nobody\n0 scene Nowhere\n0 spawn nosuch 0 0\n0 attr mood 3\n0 load never\n"
        "0 craft nosuch\n0 place 1 1\n0 tp 5000 5000\n0.5 give wood\n",
-       "--seconds 1", [](const ConsoleResult& r) {
+       "--seconds 1",
+       [](const ConsoleResult& r) {
          EXPECT_EQ(r.code, 0);
          for (const char* line : {"no item \"nosuch\"", "no object with uid \"nobody\"", "Scene don't exist: Nowhere",
                                   "no definition \"nosuch\"", "no attribute \"mood\"", "no save named \"never\"",
@@ -135,10 +143,10 @@ TEST(ConsoleCommands, EachCommandReachesTheGame) {
            EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
          EXPECT_EQ(CountInInventory(r.state, "wood"), 1);
        }},
-      {"echo", "0 echo hello   there # not this\n", "--seconds 0.5", [](const ConsoleResult& r) {
-         EXPECT_NE(r.out.find("hello   there\n"), std::string::npos) << r.out;
-       }},
-      {"quit ends the run before its end", "0.5 quit\n1 give wood\n", "--seconds 5", [](const ConsoleResult& r) {
+      {"echo", "0 echo hello   there # not this\n", "--seconds 0.5",
+       [](const ConsoleResult& r) { EXPECT_NE(r.out.find("hello   there\n"), std::string::npos) << r.out; }},
+      {"quit ends the run before its end", "0.5 quit\n1 give wood\n", "--seconds 5",
+       [](const ConsoleResult& r) {
          EXPECT_NE(r.out.find("24 frames"), std::string::npos) << r.out;
          EXPECT_EQ(CountInInventory(r.state, "wood"), 0);
        }},
@@ -161,9 +169,10 @@ TEST(ConsoleCommands, EquipWearsOneFromTheInventory) {
                 R"({"id": "console_hat", "title": "Hat", "type": "Equipment", "equip_slot": "Head",
                     "durability_type": "UsageTime", "durability": 10})");
   ConsoleRun run("equip");
-  const ConsoleResult r = run.Run("0 give console_hat 2\n0 give wood\n0.5 equip console_hat\n0.5 equip wood\n"
-                                  "0.6 remove console_hat\n0.7 equip console_hat\n",
-                                  "--seconds 1 --content " + content.root().string());
+  const ConsoleResult r = run.Run(
+      "0 give console_hat 2\n0 give wood\n0.5 equip console_hat\n0.5 equip wood\n"
+      "0.6 remove console_hat\n0.7 equip console_hat\n",
+      "--seconds 1 --content " + content.root().string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(CountInInventory(r.state, "console_hat"), 0);
   ASSERT_EQ(r.state["player"]["equipment"].size(), 1u) << r.state.dump();

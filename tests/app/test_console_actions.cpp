@@ -86,7 +86,7 @@ TEST(ConsoleActions, EveryKindOfActionIsReachedInTheShippedMap) {
       "4.6 act fishing_rod equip\n"
       "4.7 actions meadow_pond\n"
       "4.8 actions meadow_grass_01\n"
-            "5 act waterskin_water drink_item\n"
+      "5 act waterskin_water drink_item\n"
       "5 tp -9 -11.6\n"
       "5.1 act waterskin fill_spring\n"
       "5.2 act e0 equip\n"
@@ -117,11 +117,11 @@ TEST(ConsoleActions, EveryKindOfActionIsReachedInTheShippedMap) {
   // Harvesting waits for a crop to ripen over game hours; the shipped map's
   // own test harvests one.
   const std::set<std::string> all = {
-      "ActionAttack", "ActionCutPlant", "ActionDestroy", "ActionDigAuto", "ActionDrinkPond", "ActionFish",
-      "ActionSetTrap", "ActionSleep", "ActionStorage", "ActionTake", "ActionWaterPlant",
-      "ActionBuild", "ActionDig", "ActionDrop", "ActionEat", "ActionEquip", "ActionLearn", "ActionPlant",
-      "ActionRead", "ActionSplit", "ActionAddFuel", "ActionCook", "ActionCut", "ActionFill",
-      "ActionFillProvider"};
+      "ActionAttack",     "ActionCutPlant", "ActionDestroy", "ActionDigAuto", "ActionDrinkPond",
+      "ActionFish",       "ActionSetTrap",  "ActionSleep",   "ActionStorage", "ActionTake",
+      "ActionWaterPlant", "ActionBuild",    "ActionDig",     "ActionDrop",    "ActionEat",
+      "ActionEquip",      "ActionLearn",    "ActionPlant",   "ActionRead",    "ActionSplit",
+      "ActionAddFuel",    "ActionCook",     "ActionCut",     "ActionFill",    "ActionFillProvider"};
   EXPECT_EQ(kinds, all) << r.out;
 
   // What those actions left in the record.

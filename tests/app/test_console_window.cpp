@@ -40,9 +40,10 @@ class ConsoleWindowTest : public ::testing::Test {
     const auto input = run_.dir() / "input.json";
     std::ofstream(input) << script;
     const auto dump = run_.dir() / "window.json";
-    const auto r = RunExe("--scene Meadow --seconds " + seconds + " --dt 0.02 --data-dir " + (run_.dir() / "wdata").string() +
-                              " --input " + input.string() + " --dump-state " + dump.string() + " " + extra,
-                          kXvfb);
+    const auto r =
+        RunExe("--scene Meadow --seconds " + seconds + " --dt 0.02 --data-dir " + (run_.dir() / "wdata").string() +
+                   " --input " + input.string() + " --dump-state " + dump.string() + " " + extra,
+               kXvfb);
     EXPECT_EQ(r.code, 0) << r.out;
     out_ = r.out;
     return json::parse(Read(dump), nullptr, false);
@@ -99,8 +100,8 @@ TEST_F(ConsoleWindowTest, ARecordedWindowRunReplaysHeadlessToTheSameState) {
   ASSERT_EQ(CountInInventory(window, "berry"), 2) << out_;
 
   const auto dump = run_.dir() / "replayed.json";
-  const auto r = RunExe("--headless --data-dir " + (run_.dir() / "hdata").string() + " --commands " +
-                        record.string() + " --dump-state " + dump.string());
+  const auto r = RunExe("--headless --data-dir " + (run_.dir() / "hdata").string() + " --commands " + record.string() +
+                        " --dump-state " + dump.string());
   ASSERT_EQ(r.code, 0) << r.out << Read(record);
   EXPECT_EQ(Read(dump), Read(run_.dir() / "window.json")) << Read(record);
 }

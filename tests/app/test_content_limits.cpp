@@ -49,8 +49,7 @@ class ContentLimitsTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // A fresh copy of the shipped content, changed by `edit`, run headless.
-  hollowfen::testing_support::ExeRun RunWith(const std::string& name,
-                                             const std::function<void(const fs::path&)>& edit,
+  hollowfen::testing_support::ExeRun RunWith(const std::string& name, const std::function<void(const fs::path&)>& edit,
                                              const std::string& scene = "Meadow") {
     const fs::path content = dir_ / name / "content";
     fs::create_directories(dir_ / name);
@@ -112,7 +111,8 @@ TEST_F(ContentLimitsTest, BadContentStopsTheGameWithOneLineNamingFileAndField) {
        "Templates/Tree.json", "\"segments\"", "Meadow"},
       {"a canvas a thousandth of a pixel wide",
        [](const fs::path& c) {
-         Edit(c / "Templates/HUD.json", "\"reference_resolution\": [1280, 720]", "\"reference_resolution\": [0.001, 720]");
+         Edit(c / "Templates/HUD.json", "\"reference_resolution\": [1280, 720]",
+              "\"reference_resolution\": [0.001, 720]");
        },
        "Templates/HUD.json", "\"reference_resolution\"", "Meadow"},
       {"a font of a hundred thousand points",
@@ -136,7 +136,8 @@ TEST_F(ContentLimitsTest, BadContentStopsTheGameWithOneLineNamingFileAndField) {
 // The same copy unchanged plays: the checks refuse nothing the game ships.
 TEST_F(ContentLimitsTest, TheShippedContentPassesEveryLimit) {
   for (const char* scene : {"Meadow", "Island"}) {
-    const auto run = RunWith(scene, [](const fs::path&) {}, scene);
+    const auto run = RunWith(
+        scene, [](const fs::path&) {}, scene);
     EXPECT_EQ(run.code, 0) << scene << ": " << run.out;
   }
 }
@@ -148,8 +149,8 @@ TEST_F(ContentLimitsTest, AnInputScriptOutOfRangeOrTooDeepIsRefused) {
                                     std::string(100000, '[') + std::string(100000, ']')}) {
     const fs::path file = dir_ / "script.json";
     Write(file, script);
-    const auto run = RunExe("--headless --seed 1 --frames 3 --input " + file.string() + " --data-dir " +
-                            (dir_ / "data").string());
+    const auto run =
+        RunExe("--headless --seed 1 --frames 3 --input " + file.string() + " --data-dir " + (dir_ / "data").string());
     EXPECT_EQ(run.code, 2) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     EXPECT_NE(run.out.find("script.json"), std::string::npos) << run.out;

@@ -75,8 +75,7 @@ TEST_F(ControlModesTest, WindowAndHeadlessEndInTheSamePlaceInEitherConfiguration
   const glm::vec3 window_touch = Run("window_touch", "--touch", display);
 
   EXPECT_LT(glm::distance(headless, window), 0.01f) << Show(headless) << " vs " << Show(window);
-  EXPECT_LT(glm::distance(headless_touch, window_touch), 0.01f) << Show(headless_touch) << " vs "
-                                                                << Show(window_touch);
+  EXPECT_LT(glm::distance(headless_touch, window_touch), 0.01f) << Show(headless_touch) << " vs " << Show(window_touch);
   // The held pointer walks the player only with a mouse.
   EXPECT_GT(glm::distance(headless, headless_touch), 1.0f) << Show(headless) << " vs " << Show(headless_touch);
 }

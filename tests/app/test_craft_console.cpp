@@ -27,7 +27,7 @@ TEST(CraftConsole, ARecipeTakesItsIngredientsGivesBackContainersAndAddsTheResult
   // Berry tea: a waterskin of water and two berries, made near a fire.
   const auto r = run.Run(
       "0 give waterskin_water 1\n0 give berry 3\n0 give stick 2\n0 give stone 1\n"
-      "0.1 craft berry_tea\n"      // no fire near: nothing happens
+      "0.1 craft berry_tea\n"  // no fire near: nothing happens
       "0.2 spawn campfire 1 1\n"
       "0.3 craft berry_tea\n"
       "0.4 craft stone_axe\n"
@@ -49,7 +49,8 @@ TEST(CraftConsole, ABuildIsPaidWhenItCompletesAndComesBackAfterLoading) {
       "0 give wood 2\n0 give stick 1\n"
       "0.1 craft campfire\n"
       "0.2 place 2 -2\n"
-      "4 save\n", "--seconds 5");
+      "4 save\n",
+      "--seconds 5");
   ASSERT_EQ(built.code, 0) << built.out;
   EXPECT_EQ(CountInInventory(built.state, "wood"), 0);
   EXPECT_EQ(CountInInventory(built.state, "stick"), 0);

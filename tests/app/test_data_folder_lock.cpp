@@ -49,8 +49,8 @@ class DataFolderLockTest : public ::testing::Test {
 
   // The first game: a long headless run in the background.
   void StartFirst() {
-    std::vector<std::string> args = {HOLLOWFEN_EXE, "--headless", "--seed", "1", "--seconds", "1000000", "--dt", "1",
-                                     "--data-dir", dir_.string()};
+    std::vector<std::string> args = {HOLLOWFEN_EXE, "--headless", "--seed", "1",          "--seconds",
+                                     "1000000",     "--dt",       "1",      "--data-dir", dir_.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -32,11 +32,12 @@ TEST_F(HeadlessTest, OneGameHourPassesIn150Seconds) {
 }
 
 TEST_F(HeadlessTest, BadFlagsGiveOneLineAndCode2) {
-  for (const char* args : {"--bogus", "--headless --dt -1", "--headless --frames x", "--headless --seconds 1 --frames 2",
-                           "--headless --screen 10", "--headless --scene NoSuchScene",
-                           // Beyond what a frame count can hold: once these ran nothing and reported success.
-                           "--headless --seconds 1e18", "--headless --seconds 1e300", "--headless --dt 1e-300",
-                           "--headless --dt 1e300", "--headless --frames 100000000000", "--headless --seed x"}) {
+  for (const char* args :
+       {"--bogus", "--headless --dt -1", "--headless --frames x", "--headless --seconds 1 --frames 2",
+        "--headless --screen 10", "--headless --scene NoSuchScene",
+        // Beyond what a frame count can hold: once these ran nothing and reported success.
+        "--headless --seconds 1e18", "--headless --seconds 1e300", "--headless --dt 1e-300", "--headless --dt 1e300",
+        "--headless --frames 100000000000", "--headless --seed x"}) {
     ExeRun r = Exe(std::string(args) + " " + DataDir());
     EXPECT_EQ(r.code, 2) << args << ": " << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;

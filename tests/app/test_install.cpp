@@ -34,8 +34,8 @@ TEST(Install, TheInstalledGameFindsItsContentFromAnyFolder) {
 
   // From another folder, with the source tree's content out of reach by name.
   const std::string run = "cd '" + elsewhere.string() + "' && '" + (prefix / "bin/hollowfen").string() +
-                          "' --headless --scene Hollow --seconds 1 --data-dir '" + (base / "data").string() +
-                          "' > '" + (base / "run.log").string() + "' 2>&1";
+                          "' --headless --scene Hollow --seconds 1 --data-dir '" + (base / "data").string() + "' > '" +
+                          (base / "run.log").string() + "' 2>&1";
   EXPECT_EQ(std::system(run.c_str()), 0);
   const std::string check = "'" + (prefix / "bin/hollowfen").string() + "' --check-content | grep -q '" +
                             (prefix / "share/hollowfen").string() + " is clean'";

@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first.
-const std::vector<std::string> kGameOrder = {"data", "save", "core",     "world", "creatures", "player",
-                                             "actions", "ui", "worldgen", "fx",    "app"};
+const std::vector<std::string> kGameOrder = {"data",    "save", "core",     "world", "creatures", "player",
+                                             "actions", "ui",   "worldgen", "fx",    "app"};
 
 int Rank(const std::string& folder) {
   auto it = std::find(kGameOrder.begin(), kGameOrder.end(), folder);
@@ -64,7 +64,8 @@ std::vector<std::string> LayeringFaults(const fs::path& src) {
       } else if (to == "backend" && from != "backend" && from != "app") {
         faults.push_back(where + "only app/ includes backend/");
       } else if (Rank(from) >= 0 && Rank(to) > Rank(from) && IsHeader(rel)) {
-        faults.push_back(where + "a header of " + from + "/ includes a higher folder; reach it through an interface or a callback list");
+        faults.push_back(where + "a header of " + from +
+                         "/ includes a higher folder; reach it through an interface or a callback list");
       }
     }
   }

@@ -95,8 +95,7 @@ class ShippedActions : public ::testing::Test {
     GameObject* go = scene().Find(path);
     return go ? go->GetComponent<Selectable>() : nullptr;
   }
-  template <typename T>
-  const T* Action(const std::string& name) const {
+  template <typename T> const T* Action(const std::string& name) const {
     const T* a = AssetDatabase::Find<T>(name);
     EXPECT_NE(a, nullptr) << name;
     return a;
@@ -175,11 +174,11 @@ TEST_F(ShippedActions, EveryActionAssetIsUsedAndEveryKindIsShipped) {
     kinds.insert(a->Type().name);
   }
   const std::set<std::string> all = {
-      "ActionAttack", "ActionCutPlant", "ActionDestroy", "ActionDigAuto", "ActionDrinkPond", "ActionFish",
-      "ActionHarvest", "ActionSetTrap", "ActionSleep", "ActionStorage", "ActionTake", "ActionWaterPlant",
-      "ActionBuild", "ActionDig", "ActionDrop", "ActionEat", "ActionEquip", "ActionLearn", "ActionPlant",
-      "ActionRead", "ActionSplit", "ActionAddFuel", "ActionCook", "ActionCut", "ActionFill",
-      "ActionFillProvider"};
+      "ActionAttack",  "ActionCutPlant",    "ActionDestroy", "ActionDigAuto", "ActionDrinkPond", "ActionFish",
+      "ActionHarvest", "ActionSetTrap",     "ActionSleep",   "ActionStorage", "ActionTake",      "ActionWaterPlant",
+      "ActionBuild",   "ActionDig",         "ActionDrop",    "ActionEat",     "ActionEquip",     "ActionLearn",
+      "ActionPlant",   "ActionRead",        "ActionSplit",   "ActionAddFuel", "ActionCook",      "ActionCut",
+      "ActionFill",    "ActionFillProvider"};
   EXPECT_EQ(kinds, all);
   for (const std::string& name : used) EXPECT_NE(AssetDatabase::Find<SAction>(name), nullptr) << name;
 }
@@ -266,8 +265,8 @@ TEST_F(ShippedActions, AroundTheMapThePlayerDigsCutsReadsLearnsAndFarms) {
   Selectable* grass = Object("Camp/WildGrass");
   const glm::vec3 at = grass->GetPosition();
   WalkTo(grass);
-  ASSERT_TRUE(Until([&] { return Plant::GetNearest(at, 0.1f) && Plant::GetNearest(at, 0.1f)->growth_stage == 0; },
-                    2.0f));
+  ASSERT_TRUE(
+      Until([&] { return Plant::GetNearest(at, 0.1f) && Plant::GetNearest(at, 0.1f)->growth_stage == 0; }, 2.0f));
 
   // The note is read; the scroll teaches the bandage and is used up.
   record_->AddItem("old_note", 1, 0);

@@ -75,8 +75,7 @@ class MeadowTest : public ::testing::Test {
     }
     return done();
   }
-  template <typename T>
-  T* Nearest(const std::function<bool(T&)>& pick) const {
+  template <typename T> T* Nearest(const std::function<bool(T&)>& pick) const {
     T* best = nullptr;
     float best_d = 1e9f;
     for (T* t : scene().FindObjectsOfType<T>()) {

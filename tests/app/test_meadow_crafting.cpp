@@ -194,9 +194,10 @@ TEST_F(MeadowCraftingTest, EverythingThePackPromisesCanBeMadeFromTheMap) {
       grew = true;
     }
   }
-  for (const char* id : {"stone_axe", "stone_pickaxe", "spear", "torch", "rope", "bow", "arrow", "fishing_rod",
-                         "waterskin", "watering_can", "hoe", "campfire", "workbench", "wooden_chest", "bedroll",
-                         "wood_floor", "wood_wall", "fence", "carrot_crop", "wheat_crop", "tree_sapling"}) {
+  for (const char* id :
+       {"stone_axe",   "stone_pickaxe", "spear",        "torch", "rope",        "bow",        "arrow",
+        "fishing_rod", "waterskin",     "watering_can", "hoe",   "campfire",    "workbench",  "wooden_chest",
+        "bedroll",     "wood_floor",    "wood_wall",    "fence", "carrot_crop", "wheat_crop", "tree_sapling"}) {
     const CraftData* c = CraftData::Get(id);
     ASSERT_NE(c, nullptr) << id;
     EXPECT_TRUE(have.count(c)) << id << " cannot be made from what the map offers";
@@ -335,7 +336,7 @@ TEST_F(MeadowCraftingTest, ThePanelsFollowTheirRulesForCategoriesOrderAndCosts) 
   EXPECT_EQ(info->craft_slots.at(1)->item, CraftData::Get("stone"));
   EXPECT_EQ(info->craft_slots.at(2)->title->text, "Workbench");
   EXPECT_FALSE(info->craft_slots.at(3)->gameObject().activeSelf());
-  Frames(20);                                // not a double click
+  Frames(20);                               // not a double click
   Click(Centre(*Recipe("stone_pickaxe")));  // the shown recipe again closes the panel
   EXPECT_EQ(info->GetData(), nullptr);
 

@@ -11,9 +11,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/files.h"
-#include "support/run_exe.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
+#include "support/run_exe.h"
 #include "support/test_dir.h"
 
 namespace {
@@ -52,9 +52,9 @@ TEST_F(PlayerWalkTest, HoldingWForTwoSecondsWalksAboutEightUnits) {
     {"t": 0.5, "key": "W", "down": true},
     {"t": 2.5, "key": "W", "down": false}
   ])");
-  EXPECT_NEAR(glm::distance(still, walked), 8.0f, 0.3f) << "still (" << still.x << ", " << still.y << ", "
-                                                         << still.z << "), walked (" << walked.x << ", "
-                                                         << walked.y << ", " << walked.z << ")";
+  EXPECT_NEAR(glm::distance(still, walked), 8.0f, 0.3f)
+      << "still (" << still.x << ", " << still.y << ", " << still.z << "), walked (" << walked.x << ", " << walked.y
+      << ", " << walked.z << ")";
   EXPECT_NEAR(walked.y, still.y, 0.05f);  // on the same ground
 }
 

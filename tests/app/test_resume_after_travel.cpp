@@ -24,7 +24,8 @@ TEST(ResumeAfterTravel, TheNextStartIsAtTheEntryOfTheMapCrossedInto) {
   const fs::path base = fs::temp_directory_path() / ("hf_resume_" + std::to_string(getpid()));
   fs::remove_all(base);
   fs::create_directories(base);
-  std::ofstream(base / "east.json") << R"([{"t": 0.3, "key": "D", "down": true}, {"t": 4.0, "key": "D", "down": false}])";
+  std::ofstream(base / "east.json")
+      << R"([{"t": 0.3, "key": "D", "down": true}, {"t": 4.0, "key": "D", "down": false}])";
   const std::string data = " --data-dir " + (base / "data").string();
 
   const auto cross = RunExe("--headless --seconds 6 --dt 0.02 --input " + (base / "east.json").string() + data);

@@ -67,8 +67,7 @@ bool Drops(const Destructible& d, const std::string& item_id) {
 class ShippedScene : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("hf_shipped_" + std::to_string(getpid()) + "_" + GetParam());
+    dir_ = std::filesystem::temp_directory_path() / ("hf_shipped_" + std::to_string(getpid()) + "_" + GetParam());
     std::filesystem::create_directories(dir_);
     Files::SetDataFolder(dir_);
     AudioBackend::Install(&speakers_);
@@ -109,8 +108,7 @@ class ShippedScene : public ::testing::TestWithParam<const char*> {
     }
     return done();
   }
-  template <typename T>
-  T* Nearest(const std::function<bool(T&)>& pick) const {
+  template <typename T> T* Nearest(const std::function<bool(T&)>& pick) const {
     T* best = nullptr;
     float best_d = 1e9f;
     for (T* t : scene().FindObjectsOfType<T>()) {
@@ -312,7 +310,6 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ShippedIsland, ::testing::Values("Island"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST_P(ShippedIsland, ItsPlantsAndRocksCanBeUsed) {
-
   int trees = 0, rocks = 0, bushes = 0, mushrooms = 0;
   for (Destructible* d : scene().FindObjectsOfType<Destructible>()) {
     EXPECT_NE(d->GetComponent<Selectable>(), nullptr);

@@ -149,14 +149,16 @@ TEST_F(SceneTravel, TheHollowsOtherGateLeadsToTheIslandAndBack) {
   const ExitZone* island_gate = ExitZone::GetIndex(1);
   ASSERT_NE(island_gate, nullptr);
   EXPECT_EQ(island_gate->scene, "Hollow");
-  EXPECT_LT(glm::distance(Flat(PlayerPos()), Flat(island_gate->transform().position() + island_gate->entry_offset)), 0.5f);
+  EXPECT_LT(glm::distance(Flat(PlayerPos()), Flat(island_gate->transform().position() + island_gate->entry_offset)),
+            0.5f);
 
   ASSERT_TRUE(step_into("Hollow")) << "still in " << SceneManager::CurrentName();
   Frames(3);
   const ExitZone* hollow_gate = ExitZone::GetIndex(2);
   ASSERT_NE(hollow_gate, nullptr);
   EXPECT_EQ(hollow_gate->scene, "Island");
-  EXPECT_LT(glm::distance(Flat(PlayerPos()), Flat(hollow_gate->transform().position() + hollow_gate->entry_offset)), 0.5f);
+  EXPECT_LT(glm::distance(Flat(PlayerPos()), Flat(hollow_gate->transform().position() + hollow_gate->entry_offset)),
+            0.5f);
 }
 
 TEST_F(SceneTravel, AFreshZoneWaitsASecondAndAMissingSceneKeepsThePlayerHere) {

@@ -1,8 +1,8 @@
 // Audio channels: one source per channel made on first use, the play rules
 // (drop, cut, keep the music going), volumes from the record, and the shipped
 // music reaching the game loop.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <memory>

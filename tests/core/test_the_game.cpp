@@ -78,7 +78,10 @@ TEST_F(TheGameTest, TheLastPossibleDayDoesNotOverflow) {
 }
 
 TEST_F(TheGameTest, NightBoundaries) {
-  struct Case { float hour; bool night; };
+  struct Case {
+    float hour;
+    bool night;
+  };
   for (Case c : {Case{5.99f, true}, Case{6.0f, false}, Case{17.99f, false}, Case{18.0f, true}, Case{0.0f, true}}) {
     record_->day_time = c.hour;
     EXPECT_EQ(game_->IsNight(), c.night) << c.hour;

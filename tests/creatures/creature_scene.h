@@ -31,7 +31,10 @@ class CreatureScene : public PlayerScene {
   // anything wakes.
   Character* MakeCreature(const glm::vec3& pos, const std::function<void(GameObject&)>& extra = nullptr,
                           const std::string& uid = "") {
-    GameObject* go = Build("Creature", pos, [&](GameObject& g) { CreatureParts(g, uid); if (extra) extra(g); });
+    GameObject* go = Build("Creature", pos, [&](GameObject& g) {
+      CreatureParts(g, uid);
+      if (extra) extra(g);
+    });
     return go->GetComponent<Character>();
   }
 
@@ -59,7 +62,8 @@ class CreatureScene : public PlayerScene {
     if (body) {
       t->root.components.push_back({&Rigidbody::StaticType(), true, {}});
       const TypeInfo& capsule = CapsuleCollider::StaticType();
-      t->root.components.push_back({&capsule, true,
+      t->root.components.push_back({&capsule,
+                                    true,
                                     {{capsule.FindField("radius"), FieldValue(0.3f)},
                                      {capsule.FindField("height"), FieldValue(0.8f)},
                                      {capsule.FindField("center"), FieldValue(glm::vec3(0, 0.4f, 0))}}});

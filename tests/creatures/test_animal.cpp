@@ -35,9 +35,8 @@ TEST_F(AnimalTest, NoticesThePlayerByRangeAndAngle) {
     glm::vec3 player;
     bool seen;
   } cases[] = {
-      {90, {0, 0, 3}, true},      {90, {0, 0, -3}, false}, {90, {0, 0, -0.5f}, true},
-      {90, {2.9f, 0, 3}, true},   {90, {3, 0, 2}, false},  {360, {0, 0, -3}, true},
-      {360, {0, 0, -5.5f}, false},
+      {90, {0, 0, 3}, true},  {90, {0, 0, -3}, false}, {90, {0, 0, -0.5f}, true},   {90, {2.9f, 0, 3}, true},
+      {90, {3, 0, 2}, false}, {360, {0, 0, -3}, true}, {360, {0, 0, -5.5f}, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "angle " << k.angle << " player " << k.player.x << "," << k.player.z);
@@ -99,8 +98,11 @@ TEST_F(AnimalTest, ObjectThreatsByAttackGroupAndTeam) {
     AttackGroup group;
     bool same_team;
     bool threat;
-  } cases[] = {{AttackGroup::Enemy, false, true}, {AttackGroup::Enemy, true, false}, {AttackGroup::Ally, true, true},
-               {AttackGroup::Neutral, false, false}, {AttackGroup::CantAttack, false, false}};
+  } cases[] = {{AttackGroup::Enemy, false, true},
+               {AttackGroup::Enemy, true, false},
+               {AttackGroup::Ally, true, true},
+               {AttackGroup::Neutral, false, false},
+               {AttackGroup::CantAttack, false, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.group));
     TearDown();

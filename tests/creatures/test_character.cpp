@@ -165,7 +165,7 @@ TEST_F(CharacterTest, NearestAndByUid) {
   Character* b = MakeCreature({-1, 0, 0}, nullptr, "b");
   EXPECT_EQ(Character::GetNearest({0, 0, 0}, 0), nullptr);
   EXPECT_EQ(Character::GetNearest({0, 0, 0}, 1), nullptr);  // exactly at the range
-  EXPECT_EQ(Character::GetNearest({0, 0, 0}, 2), a);         // a tie: the earlier one
+  EXPECT_EQ(Character::GetNearest({0, 0, 0}, 2), a);        // a tie: the earlier one
   EXPECT_EQ(Character::GetNearest({-0.5f, 0, 0}, 2), b);
   EXPECT_EQ(Character::GetByUID("b"), b);
   EXPECT_EQ(Character::GetByUID(""), nullptr);
@@ -242,7 +242,8 @@ TEST_F(CharacterTest, CreatureTemplateWithoutBodyIsReportedAndNotCreated) {
 
 TEST_F(CharacterTest, PlacedCreatureRegistersOnceAndStaysGoneAfterDeath) {
   const CharacterData* boar = DefineCreature("boar_test", &CreatureTemplate("BoarTest"));
-  Character* c = MakeCreature({3, 0, 0}, [&](GameObject& g) { g.GetComponent<Character>()->data = boar; }, "placed1");
+  Character* c = MakeCreature(
+      {3, 0, 0}, [&](GameObject& g) { g.GetComponent<Character>()->data = boar; }, "placed1");
   Frames(1);
   ASSERT_NE(record_->GetCharacter("placed1"), nullptr);
   EXPECT_TRUE(c->was_spawned);

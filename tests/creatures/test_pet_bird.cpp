@@ -167,9 +167,7 @@ TEST_F(BirdTest, NarrowConeMissesThePlayerBehindUnlessVeryClose) {
 // Nothing on a ground layer below the landing point: the bird stays away and
 // tries again a whole flight later.
 TEST_F(BirdTest, LandingFailsWithoutGroundBelow) {
-  Bird* b = MakeBird({0, 0, 0}, [](Bird& bird) {
-    bird.fly_duration = 2;
-  });
+  Bird* b = MakeBird({0, 0, 0}, [](Bird& bird) { bird.fly_duration = 2; });
   b->GetComponent<Character>()->ground_layer = 1 << 12;  // nothing is on that layer
   b->FlyAway();
   Seconds(2.1f);

@@ -59,7 +59,7 @@ TEST_F(Definitions, TheDataFillsEveryRegistryInFolderOrder) {
   EXPECT_EQ(Ids(CharacterData::GetAll()), (std::vector<std::string>{"chicken"}));
   // Items, then constructions, then plants, then creatures (a tame one is crafted too).
   EXPECT_EQ(Ids(CraftData::GetAll()), (std::vector<std::string>{"axe", "berry", "stick", "stone", "torch", "wood",
-                                                                 "campfire", "berry_bush", "chicken"}));
+                                                                "campfire", "berry_bush", "chicken"}));
   EXPECT_EQ(ItemData::item_dict.size(), 6u);
   EXPECT_EQ(ItemData::Get("wood"), AssetDatabase::Find<ItemData>("wood"));
   EXPECT_EQ(CraftData::Get("campfire"), ConstructionData::Get("campfire"));
@@ -132,7 +132,8 @@ TEST_F(Definitions, FieldsAndReferencesComeFromTheFiles) {
   EXPECT_EQ(as_craft->GetConstruction(), fire);
   EXPECT_EQ(as_craft->GetItem(), nullptr);
   EXPECT_EQ(static_cast<const CraftData*>(axe)->GetItem(), axe);
-  EXPECT_EQ(static_cast<const CraftData*>(CharacterData::Get("chicken"))->GetCharacter(), CharacterData::Get("chicken"));
+  EXPECT_EQ(static_cast<const CraftData*>(CharacterData::Get("chicken"))->GetCharacter(),
+            CharacterData::Get("chicken"));
   EXPECT_EQ(static_cast<const CraftData*>(PlantData::Get("berry_bush"))->GetPlant(), PlantData::Get("berry_bush"));
 }
 
@@ -162,7 +163,7 @@ TEST_F(Definitions, CraftableListsNeedQuantityAndCraftableOrUnlock) {
   EXPECT_EQ(Ids(CraftData::GetAllCraftableInGroup(basic)),
             (std::vector<std::string>{"stick", "campfire", "berry_bush", "chicken"}));
   EXPECT_EQ(Ids(CraftData::GetAllInGroup(basic)), (std::vector<std::string>{"berry", "stick", "stone", "torch", "wood",
-                                                                             "campfire", "berry_bush", "chicken"}));
+                                                                            "campfire", "berry_bush", "chicken"}));
 }
 
 TEST_F(Definitions, GroupsAreComparedByIdentity) {
@@ -233,7 +234,7 @@ TEST(ItemRules, Durability) {
 
 TEST(ItemRules, EquipIndexAndType) {
   const std::pair<EquipSlot, int> slots[] = {
-      {EquipSlot::Hand, 0},  {EquipSlot::Head, 1},  {EquipSlot::Body, 2},  {EquipSlot::Feet, 3},
+      {EquipSlot::Hand, 0},  {EquipSlot::Head, 1},   {EquipSlot::Body, 2},   {EquipSlot::Feet, 3},
       {EquipSlot::None, -1}, {EquipSlot::Slot5, -1}, {EquipSlot::Slot9, -1},
   };
   for (const auto& [slot, index] : slots) {
@@ -247,9 +248,9 @@ TEST(ItemRules, EquipIndexAndType) {
 
 TEST(BonusRules, AttributeBonusType) {
   const std::pair<AttributeType, BonusType> cases[] = {
-      {AttributeType::Health, BonusType::HealthUp},   {AttributeType::Hunger, BonusType::HungerUp},
-      {AttributeType::Thirst, BonusType::ThirstUp},   {AttributeType::Happiness, BonusType::HappyUp},
-      {AttributeType::None, BonusType::None},         {AttributeType::Attribute5, BonusType::None},
+      {AttributeType::Health, BonusType::HealthUp}, {AttributeType::Hunger, BonusType::HungerUp},
+      {AttributeType::Thirst, BonusType::ThirstUp}, {AttributeType::Happiness, BonusType::HappyUp},
+      {AttributeType::None, BonusType::None},       {AttributeType::Attribute5, BonusType::None},
   };
   for (const auto& [attribute, bonus] : cases)
     EXPECT_EQ(BonusEffectData::GetAttributeBonusType(attribute), bonus) << static_cast<int>(attribute);

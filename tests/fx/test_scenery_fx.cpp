@@ -168,7 +168,8 @@ TEST_F(ShippedFx, TheHollowsChestOpensWhileItsBoxIsShownAndClosesAfter) {
   Frames(2);
   bar->ShowStorage(uid, 4);
   Frames(30);
-  const float open_angle = glm::degrees(glm::angle(glm::inverse(closed) * chest->chest_lid->transform().localRotation()));
+  const float open_angle =
+      glm::degrees(glm::angle(glm::inverse(closed) * chest->chest_lid->transform().localRotation()));
   EXPECT_NEAR(open_angle, 90.0f, 1.0f);
   bar->ShowStorage("someone_elses_box", 4);
   Frames(3);
@@ -176,7 +177,8 @@ TEST_F(ShippedFx, TheHollowsChestOpensWhileItsBoxIsShownAndClosesAfter) {
   EXPECT_GT(closing, 5.0f) << "the lid should swing shut, not snap";
   EXPECT_LT(closing, open_angle);
   Frames(40);
-  EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(closed) * chest->chest_lid->transform().localRotation())), 0.0f, 1.0f);
+  EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(closed) * chest->chest_lid->transform().localRotation())), 0.0f,
+              1.0f);
 }
 
 TEST_F(ShippedFx, GrassIsBuiltAndSwaysAndEffectsRemoveThemselves) {

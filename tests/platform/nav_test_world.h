@@ -10,8 +10,7 @@
 namespace hollowfen::navtest {
 
 // A box of `size` centred on `center`, turned by `yaw` degrees about +y.
-inline void AddBox(NavBakeInput& input, const glm::vec3& center, const glm::vec3& size, float yaw = 0,
-                   int area = 0) {
+inline void AddBox(NavBakeInput& input, const glm::vec3& center, const glm::vec3& size, float yaw = 0, int area = 0) {
   const float c = std::cos(glm::radians(yaw)), s = std::sin(glm::radians(yaw));
   std::vector<glm::vec3> v;
   for (int i = 0; i < 8; ++i) {

@@ -45,9 +45,9 @@ class StepCounter : public Component {
   int steps = 0;
 };
 HF_REGISTER_COMPONENT(StepCounter, 0)
-const AnimationEventRegistry::Entry kCountSteps{StepCounter::StaticType(), "Step", [](Component& c, const AnimationEvent&) {
-                                                  ++static_cast<StepCounter&>(c).steps;
-                                                }};
+const AnimationEventRegistry::Entry kCountSteps{
+    StepCounter::StaticType(), "Step",
+    [](Component& c, const AnimationEvent&) { ++static_cast<StepCounter&>(c).steps; }};
 
 namespace {
 
@@ -129,9 +129,7 @@ class AnimatorTest : public ::testing::Test {
     anim_ = model_->GetComponent<Animator>();
     ASSERT_NE(anim_, nullptr);
   }
-  void TearDown() override {
-    scene_.reset();
-  }
+  void TearDown() override { scene_.reset(); }
 
   GameObject* Spawn() {
     const Template* tmpl = AssetDatabase::FindTemplate("ProbeModel");
@@ -168,11 +166,11 @@ TEST(AnimationCurve, KeysInterpolateLinearlySmoothlyOrHeld) {
     float expected;
   };
   const Case cases[] = {
-      {CurveInterpolation::Linear, 0.0f, 0.0f},   {CurveInterpolation::Linear, 1.5f, 5.0f},
-      {CurveInterpolation::Linear, 3.0f, 0.0f},   {CurveInterpolation::Linear, 9.0f, -10.0f},
+      {CurveInterpolation::Linear, 0.0f, 0.0f},     {CurveInterpolation::Linear, 1.5f, 5.0f},
+      {CurveInterpolation::Linear, 3.0f, 0.0f},     {CurveInterpolation::Linear, 9.0f, -10.0f},
       {CurveInterpolation::Smooth, 1.25f, 1.5625f}, {CurveInterpolation::Smooth, 1.5f, 5.0f},
-      {CurveInterpolation::Smooth, 2.0f, 10.0f},  {CurveInterpolation::Step, 1.99f, 0.0f},
-      {CurveInterpolation::Step, 2.0f, 10.0f},    {CurveInterpolation::Step, 3.9f, 10.0f},
+      {CurveInterpolation::Smooth, 2.0f, 10.0f},    {CurveInterpolation::Step, 1.99f, 0.0f},
+      {CurveInterpolation::Step, 2.0f, 10.0f},      {CurveInterpolation::Step, 3.9f, 10.0f},
   };
   for (const Case& c : cases) {
     curve.interpolation = c.mode;

@@ -2,11 +2,11 @@
 // without speakers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
@@ -29,10 +29,23 @@ const fs::path kAudioFixtures = fs::path(HOLLOWFEN_FIXTURES) / "audio";
 
 struct Bytes {
   std::string s;
-  Bytes& Tag(const char* t) { s.append(t, 4); return *this; }
-  Bytes& U16(uint32_t v) { s += char(v & 0xFF); s += char(v >> 8 & 0xFF); return *this; }
-  Bytes& U32(uint32_t v) { U16(v & 0xFFFF); return U16(v >> 16); }
-  Bytes& Raw(size_t n, char c = 0) { s.append(n, c); return *this; }
+  Bytes& Tag(const char* t) {
+    s.append(t, 4);
+    return *this;
+  }
+  Bytes& U16(uint32_t v) {
+    s += char(v & 0xFF);
+    s += char(v >> 8 & 0xFF);
+    return *this;
+  }
+  Bytes& U32(uint32_t v) {
+    U16(v & 0xFFFF);
+    return U16(v >> 16);
+  }
+  Bytes& Raw(size_t n, char c = 0) {
+    s.append(n, c);
+    return *this;
+  }
 };
 
 struct WavFormat {
@@ -47,7 +60,15 @@ struct WavFormat {
 std::string Wav(const WavFormat& w) {
   const uint32_t block = w.channels * w.bits / 8;
   Bytes body;
-  body.Tag("WAVE").Tag("fmt ").U32(16).U16(w.format).U16(w.channels).U32(w.rate).U32(w.rate * block).U16(block).U16(w.bits);
+  body.Tag("WAVE")
+      .Tag("fmt ")
+      .U32(16)
+      .U16(w.format)
+      .U16(w.channels)
+      .U32(w.rate)
+      .U32(w.rate * block)
+      .U16(block)
+      .U16(w.bits);
   if (w.extra_chunk) body.Tag("LIST").U32(5).Raw(5, 'x').Raw(1);  // padded to even
   body.Tag("data").U32(w.frames * block).Raw(w.frames * block);
   Bytes file;
@@ -66,7 +87,11 @@ class AudioFiles : public ::testing::Test {
 };
 
 TEST_F(AudioFiles, WavLengthComesFromTheDataChunk) {
-  struct Case { const char* name; WavFormat wav; float length; };
+  struct Case {
+    const char* name;
+    WavFormat wav;
+    float length;
+  };
   const Case cases[] = {
       {"mono16.wav", {1, 1, 8000, 16, 4000, false}, 0.5f},
       {"stereo8_extra_chunk.wav", {1, 2, 11025, 8, 22050, true}, 2.0f},
@@ -86,7 +111,12 @@ TEST_F(AudioFiles, WavLengthComesFromTheDataChunk) {
 }
 
 TEST_F(AudioFiles, OggLengthComesFromTheLastPage) {
-  struct Case { const char* file; float length; int rate; int channels; };
+  struct Case {
+    const char* file;
+    float length;
+    int rate;
+    int channels;
+  };
   const Case cases[] = {
       {"tone_22050_mono_1500ms.ogg", 1.5f, 22050, 1},
       {"tone_44100_stereo_2250ms.ogg", 2.25f, 44100, 2},
@@ -115,7 +145,11 @@ TEST_F(AudioFiles, BadFilesNameTheFileAndTheFault) {
   no_data = no_data.substr(0, no_data.find("data"));
   WavFormat adpcm;
   adpcm.format = 2;
-  struct Case { const char* name; std::string bytes; const char* says; };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  };
   const Case cases[] = {
       {"empty.wav", "", "expected a WAV or Ogg Vorbis"},
       {"text.ogg", "hello, this is not a sound", "expected a WAV or Ogg Vorbis"},
@@ -157,9 +191,7 @@ class AudioSourceTest : public ::testing::Test {
   void SetUp() override {
     clip_ = AudioClip::FromSamples("beep", std::vector<int16_t>(1000, 0), 1, 1000);  // 1 second
   }
-  void TearDown() override {
-    AudioBackend::Install(nullptr);
-  }
+  void TearDown() override { AudioBackend::Install(nullptr); }
   AudioSource* MakeSource() {
     auto* s = scene.CreateObject("AudioChannel-test")->AddComponent<AudioSource>();
     s->clip = clip_.get();
@@ -205,7 +237,7 @@ TEST_F(AudioSourceTest, LoopingKeepsPlayingAndWraps) {
   s->Play();
   EXPECT_EQ(StepWhilePlaying(s, 35), 35);
   EXPECT_NEAR(s->time(), 0.5f, 1e-4f);  // 3.5 s into a 1 s loop
-  s->loop = false;  // taken at Play: the loop goes on until played again
+  s->loop = false;                      // taken at Play: the loop goes on until played again
   EXPECT_TRUE(s->isPlaying());
   s->Play();
   EXPECT_EQ(StepWhilePlaying(s, 20), 9);
@@ -260,7 +292,8 @@ TEST_F(AudioSourceTest, BackendHearsPlayStopAndVolumes) {
 TEST(AudioTypes, SourceIsRegisteredForContent) {
   const TypeInfo* t = TypeRegistry::Find("AudioSource");
   ASSERT_NE(t, nullptr);
-  for (const char* f : {"clip", "volume", "loop", "priority", "play_on_awake"}) EXPECT_NE(t->FindField(f), nullptr) << f;
+  for (const char* f : {"clip", "volume", "loop", "priority", "play_on_awake"})
+    EXPECT_NE(t->FindField(f), nullptr) << f;
   EXPECT_EQ(t->FindField("clip")->kind, FieldKind::AssetRef);
   EXPECT_EQ(t->FindField("clip")->target, &AudioClip::StaticType());
 }

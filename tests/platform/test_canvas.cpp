@@ -87,8 +87,12 @@ class CanvasTest : public ::testing::Test {
     if (feed) feed();
     scene_->Step(0.02f);
   }
-  void Move(float x, float y) { Frame([=] { Input::PointerMove(x, y); }); }
-  void Button(int b, bool down) { Frame([=] { Input::Button(b, down); }); }
+  void Move(float x, float y) {
+    Frame([=] { Input::PointerMove(x, y); });
+  }
+  void Button(int b, bool down) {
+    Frame([=] { Input::Button(b, down); });
+  }
   std::vector<std::string> TakeLog() { return std::exchange(log_, {}); }
 
   std::unique_ptr<Scene> scene_;
@@ -115,7 +119,11 @@ float Area(const std::vector<UIVertex>& tris) {
 // ---------------------------------------------------------------- layout
 
 TEST_F(CanvasTest, ScaleFactorBlendsWidthAndHeightMatch) {
-  struct Case { int w, h; float match; float scale; };
+  struct Case {
+    int w, h;
+    float match;
+    float scale;
+  };
   const Case cases[] = {
       {1280, 720, 0.5f, 1.0f}, {2560, 1440, 0.5f, 2.0f}, {640, 360, 0.0f, 0.5f},
       {1920, 720, 0.0f, 1.5f}, {1920, 720, 1.0f, 1.0f},  {1920, 720, 0.5f, std::sqrt(1.5f)},
@@ -218,8 +226,12 @@ TEST_F(CanvasTest, FillsCutTheRectangle) {
   img.position = {100, 200};
   img.size = {100, 100};
   struct Case {
-    UIFillMethod method; int origin; bool clockwise; float amount;
-    float area; glm::vec2 lo, hi;  // bounds of every vertex
+    UIFillMethod method;
+    int origin;
+    bool clockwise;
+    float amount;
+    float area;
+    glm::vec2 lo, hi;  // bounds of every vertex
   };
   const Case cases[] = {
       {UIFillMethod::None, 0, true, 0.3f, 10000, {100, 200}, {200, 300}},
@@ -240,8 +252,8 @@ TEST_F(CanvasTest, FillsCutTheRectangle) {
     img.fill_amount = c.amount;
     std::vector<UIVertex> tris;
     AppendImageTriangles(img, tris);
-    SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(c.method) << " origin " << c.origin
-                                    << " amount " << c.amount << " cw " << c.clockwise);
+    SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(c.method) << " origin " << c.origin << " amount "
+                                    << c.amount << " cw " << c.clockwise);
     ASSERT_EQ(tris.size() % 3, 0u);
     EXPECT_NEAR(Area(tris), c.area, 0.5f);
     for (const UIVertex& v : tris) {

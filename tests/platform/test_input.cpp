@@ -2,10 +2,10 @@
 // buttons, pointer, wheel and touches.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/content_error.h"
@@ -49,7 +49,12 @@ TEST_F(InputTest, ScriptReadsEveryKindOfEvent) {
 }
 
 TEST_F(InputTest, BadScriptsNameTheEventAndTheField) {
-  struct Case { const char* json; const char* where; const char* field; const char* says; };
+  struct Case {
+    const char* json;
+    const char* where;
+    const char* field;
+    const char* says;
+  };
   const Case cases[] = {
       {R"({"t": 0})", "", "", "expected a JSON array"},
       {R"([{"t": 0, "key": "W", "down": true},)", "", "", "not valid JSON"},
@@ -192,8 +197,7 @@ TEST_F(InputTest, PointerMovementGivesTheMouseAxes) {
 
 std::string Phases() {
   std::string s;
-  for (const Touch& t : Input::touches())
-    s += std::to_string(t.fingerId) + "BMSE"[static_cast<int>(t.phase)] + " ";
+  for (const Touch& t : Input::touches()) s += std::to_string(t.fingerId) + "BMSE"[static_cast<int>(t.phase)] + " ";
   return s;
 }
 
@@ -305,17 +309,17 @@ TEST_F(InputTest, TheObserverHearsEachEventAsTheRulesGetIt) {
   std::vector<std::string> heard;
   Input::SetObserver([&](const InputEvent& e) { heard.push_back(e.ToJson()); });
   Input::KeyEvent("W", true);
-  Input::KeyEvent("W", true);  // a repeat changes nothing
+  Input::KeyEvent("W", true);                    // a repeat changes nothing
   Input::Touch(0, TouchPhase::Began, {10, 20});  // not also as the pointer and button it works
-  Input::SetKeyboardCaptured(true);               // the release of W is heard
-  Input::KeyEvent("A", true);                     // not this one
+  Input::SetKeyboardCaptured(true);              // the release of W is heard
+  Input::KeyEvent("A", true);                    // not this one
   Input::SetObserver(nullptr);
   EXPECT_EQ(heard, (std::vector<std::string>{R"({"down":true,"key":"W","t":0.0})",
                                              R"({"phase":"down","pos":[10.0,20.0],"t":0.0,"touch":0})",
                                              R"({"down":false,"key":"w","t":0.0})"}));
   // What is heard reads back as the same events.
-  const InputScript again = InputScript::FromString(
-      "[" + heard[0] + "," + heard[1] + R"(,{"t":0,"text":"hi"},{"t":0,"pointer_delta":[1,2]}])");
+  const InputScript again = InputScript::FromString("[" + heard[0] + "," + heard[1] +
+                                                    R"(,{"t":0,"text":"hi"},{"t":0,"pointer_delta":[1,2]}])");
   ASSERT_EQ(again.events().size(), 4u);
   EXPECT_EQ(again.events()[2].kind, InputEvent::Kind::Text);
   EXPECT_EQ(again.events()[3].kind, InputEvent::Kind::PointerDelta);

@@ -201,9 +201,7 @@ class SettingsTest : public testing::Test {
     Files::SetDataFolder(temp_.path());
     Settings::Reload();
   }
-  void TearDown() override {
-    Settings::Reload();
-  }
+  void TearDown() override { Settings::Reload(); }
   fs::path SettingsFile() const { return temp_.path() / "settings.json"; }
 
   TempFolder temp_;
@@ -258,9 +256,9 @@ TEST_F(SettingsTest, CorruptFileIsReportedOnceAndKeptUntilRewritten) {
     const char* kept_key;  // a string value that survives, if any
   };
   const Case cases[] = {
-      {"{\"last_save\": \"x\"", nullptr},              // cut short
-      {"[\"last_save\"]", nullptr},                    // not an object
-      {"", nullptr},                                   // empty file
+      {"{\"last_save\": \"x\"", nullptr},                  // cut short
+      {"[\"last_save\"]", nullptr},                        // not an object
+      {"", nullptr},                                       // empty file
       {"{\"last_save\": \"ok\", \"n\": 3}", "last_save"},  // a value that is not a string
   };
   for (const Case& c : cases) {

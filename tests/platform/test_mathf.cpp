@@ -29,8 +29,18 @@ TEST(Mathf, RoundsHalvesToEven) {
     float in;
     int out;
   };
-  for (const Case c : {Case{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2}, {12.5f, 12},
-                       {13.5f, 14}, {0.49999997f, 0}, {2.6f, 3}, {-2.6f, -3}, {7.0f, 7}}) {
+  for (const Case c : {Case{0.5f, 0},
+                       {1.5f, 2},
+                       {2.5f, 2},
+                       {-0.5f, 0},
+                       {-1.5f, -2},
+                       {-2.5f, -2},
+                       {12.5f, 12},
+                       {13.5f, 14},
+                       {0.49999997f, 0},
+                       {2.6f, 3},
+                       {-2.6f, -3},
+                       {7.0f, 7}}) {
     EXPECT_EQ(RoundToInt(c.in), c.out) << c.in;
     EXPECT_EQ(Round(c.in), static_cast<float>(c.out)) << c.in;
   }
@@ -59,8 +69,11 @@ TEST(Mathf, MoveTowardsLandsExactly) {
   struct Case {
     float current, target, max_delta, out;
   };
-  for (const Case c : {Case{0.0f, 10.0f, 3.0f, 3.0f}, {0.0f, -10.0f, 3.0f, -3.0f}, {9.0f, 10.0f, 3.0f, 10.0f},
-                       {10.0f, 10.0f, 3.0f, 10.0f}, {0.0f, 0.1f, 0.1f, 0.1f}}) {
+  for (const Case c : {Case{0.0f, 10.0f, 3.0f, 3.0f},
+                       {0.0f, -10.0f, 3.0f, -3.0f},
+                       {9.0f, 10.0f, 3.0f, 10.0f},
+                       {10.0f, 10.0f, 3.0f, 10.0f},
+                       {0.0f, 0.1f, 0.1f, 0.1f}}) {
     EXPECT_EQ(MoveTowards(c.current, c.target, c.max_delta), c.out) << c.current << " -> " << c.target;
   }
   ExpectNear(MoveTowards(glm::vec3(0.0f), glm::vec3(3.0f, 4.0f, 0.0f), 1.0f), {0.6f, 0.8f, 0.0f});
@@ -79,17 +92,17 @@ TEST(Mathf, AnglesTakeTheShortWay) {
 }
 
 TEST(Mathf, EulerFollowsTheAxisConvention) {
-  ExpectNear(Euler({0.0f, 90.0f, 0.0f}) * kForward, kRight);               // yaw right
-  ExpectNear(Euler({90.0f, 0.0f, 0.0f}) * kForward, -kUp);                 // pitch down
-  ExpectNear(Euler({0.0f, 0.0f, 90.0f}) * kRight, kUp);                    // roll
+  ExpectNear(Euler({0.0f, 90.0f, 0.0f}) * kForward, kRight);  // yaw right
+  ExpectNear(Euler({90.0f, 0.0f, 0.0f}) * kForward, -kUp);    // pitch down
+  ExpectNear(Euler({0.0f, 0.0f, 90.0f}) * kRight, kUp);       // roll
   // z first, then x, then y.
   const glm::quat q = Euler({30.0f, 60.0f, 45.0f});
   ExpectSameRotation(q, AngleAxis(60.0f, kUp) * AngleAxis(30.0f, kRight) * AngleAxis(45.0f, kForward));
 }
 
 TEST(Mathf, EulerAnglesRoundTrip) {
-  const glm::vec3 cases[] = {{0, 0, 0},    {10, 20, 30},   {-30, 45, 0},   {80, 300, 170},
-                             {0, 359, 0},  {-89, 12, -40}, {45, -180, 90}, {5, 0, 355}};
+  const glm::vec3 cases[] = {{0, 0, 0},   {10, 20, 30},   {-30, 45, 0},   {80, 300, 170},
+                             {0, 359, 0}, {-89, 12, -40}, {45, -180, 90}, {5, 0, 355}};
   for (const glm::vec3& degrees : cases) {
     const glm::vec3 angles = EulerAngles(Euler(degrees));
     for (int i = 0; i < 3; ++i) {
@@ -112,7 +125,7 @@ TEST(Mathf, LookRotationFacesForwardAndKeepsUp) {
     ExpectNear(q * kForward, glm::normalize(f));
     const glm::vec3 up = q * kUp;
     EXPECT_NEAR(glm::dot(up, glm::normalize(f)), 0.0f, 1e-5f);
-    EXPECT_GT(up.y, 0.0f);  // the up stays on the upper side
+    EXPECT_GT(up.y, 0.0f);                     // the up stays on the upper side
     EXPECT_NEAR((q * kRight).y, 0.0f, 1e-5f);  // no roll: the right stays level
   }
   ExpectSameRotation(LookRotation(kRight), Euler({0.0f, 90.0f, 0.0f}));
@@ -183,8 +196,10 @@ TEST(Mathf, SmoothDampConvergesWithoutOvershoot) {
   };
   // A high speed toward the target (a follow target that just stopped) would carry
   // the spring past it without the overshoot stop.
-  for (const Case c : {Case{0.0f, 10.0f, 0.0f, 0.3f, 1.0f / 60.0f}, {5.0f, -2.0f, 0.0f, 0.1f, 0.05f},
-                       {0.0f, 1.0f, 0.0f, 0.5f, 1.0f}, {0.0f, 1.0f, 50.0f, 0.3f, 0.1f},
+  for (const Case c : {Case{0.0f, 10.0f, 0.0f, 0.3f, 1.0f / 60.0f},
+                       {5.0f, -2.0f, 0.0f, 0.1f, 0.05f},
+                       {0.0f, 1.0f, 0.0f, 0.5f, 1.0f},
+                       {0.0f, 1.0f, 50.0f, 0.3f, 0.1f},
                        {0.0f, -1.0f, -50.0f, 0.3f, 0.02f}}) {
     float x = c.start, velocity = c.velocity;
     for (int i = 0; i < 2000; ++i) {

@@ -194,17 +194,28 @@ TEST_F(NavMeshTest, AgentSettingsShapeTheMesh) {
     NavPathStatus expected;
   };
   const Case cases[] = {
-      {"slim agent through the gap", gap_wall, [](SceneSettings&) {}, {-5, 0, 0}, {5, 0, 0},
-       NavPathStatus::Complete},
-      {"wide agent stopped by the gap", gap_wall, [](SceneSettings& s) { s.agent_radius = 1.0f; }, {-5, 0, 0},
-       {5, 0, 0}, NavPathStatus::Partial},
+      {"slim agent through the gap", gap_wall, [](SceneSettings&) {}, {-5, 0, 0}, {5, 0, 0}, NavPathStatus::Complete},
+      {"wide agent stopped by the gap",
+       gap_wall,
+       [](SceneSettings& s) { s.agent_radius = 1.0f; },
+       {-5, 0, 0},
+       {5, 0, 0},
+       NavPathStatus::Partial},
       {"gentle ramp", ramp_to_platform(0), [](SceneSettings&) {}, {-5, 0, 0}, {9, 2, 0}, NavPathStatus::Complete},
       {"steep ramp", ramp_to_platform(5), [](SceneSettings&) {}, {-5, 0, 0}, {9, 2, 0}, NavPathStatus::Partial},
-      {"gentle ramp, stricter slope", ramp_to_platform(0), [](SceneSettings& s) { s.agent_slope = 10; },
-       {-5, 0, 0}, {9, 2, 0}, NavPathStatus::Partial},
+      {"gentle ramp, stricter slope",
+       ramp_to_platform(0),
+       [](SceneSettings& s) { s.agent_slope = 10; },
+       {-5, 0, 0},
+       {9, 2, 0},
+       NavPathStatus::Partial},
       {"step within climb", step(0.3f), [](SceneSettings&) {}, {-5, 0, 0}, {5, 0.3f, 0}, NavPathStatus::Complete},
-      {"step above climb", step(0.3f), [](SceneSettings& s) { s.agent_climb = 0.1f; }, {-5, 0, 0},
-       {5, 0.3f, 0}, NavPathStatus::Partial},
+      {"step above climb",
+       step(0.3f),
+       [](SceneSettings& s) { s.agent_climb = 0.1f; },
+       {-5, 0, 0},
+       {5, 0.3f, 0},
+       NavPathStatus::Partial},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,11 +289,26 @@ TEST_F(NavMeshTest, SceneBakeUsesStaticSolidColliders) {
         break;
       case Wall::TriangleMesh: mesh(false); break;
       case Wall::ConvexMesh: mesh(true); break;
-      case Wall::Trigger: box(); go->GetComponent<BoxCollider>()->is_trigger = true; break;
-      case Wall::Dynamic: box(); go->AddComponent<Rigidbody>(); break;
-      case Wall::DynamicParent: box(); parent->AddComponent<Rigidbody>(); break;
-      case Wall::Disabled: box(); go->GetComponent<BoxCollider>()->SetEnabled(false); break;
-      case Wall::Inactive: box(); go->SetActive(false); break;
+      case Wall::Trigger:
+        box();
+        go->GetComponent<BoxCollider>()->is_trigger = true;
+        break;
+      case Wall::Dynamic:
+        box();
+        go->AddComponent<Rigidbody>();
+        break;
+      case Wall::DynamicParent:
+        box();
+        parent->AddComponent<Rigidbody>();
+        break;
+      case Wall::Disabled:
+        box();
+        go->GetComponent<BoxCollider>()->SetEnabled(false);
+        break;
+      case Wall::Inactive:
+        box();
+        go->SetActive(false);
+        break;
     }
     return parent;
   };

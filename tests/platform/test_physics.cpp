@@ -61,9 +61,7 @@ std::shared_ptr<Mesh> Plane(float size) { return std::make_shared<Mesh>(Primitiv
 
 class PhysicsTest : public ::testing::Test {
  public:
-  void SetUp() override {
-    Time::SetFixedDeltaTime(kStep);
-  }
+  void SetUp() override { Time::SetFixedDeltaTime(kStep); }
 
   GameObject* Object(const std::string& name, const glm::vec3& pos, GameObject* parent = nullptr) {
     GameObject* go = scene->CreateObject(name, parent);
@@ -262,8 +260,7 @@ TEST_F(PhysicsTest, OverlapsFindTouchingCollidersUnderAMask) {
   Object("pill", {0, 0, 3})->AddComponent<CapsuleCollider>();
   Box("zone", {-3, 0, 0}, {1, 1, 1}, 4)->is_trigger = true;
   MeshShape("floor", {0, -2, 0}, Plane(20.0f), false);
-  MeshShape("rock", {0, 0, -4}, Prism({{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}}, 0.5f, -0.5f),
-            true);
+  MeshShape("rock", {0, 0, -4}, Prism({{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}}, 0.5f, -0.5f), true);
 
   auto names = [](const std::vector<Collider*>& cs) {
     std::vector<std::string> out;
@@ -277,20 +274,66 @@ TEST_F(PhysicsTest, OverlapsFindTouchingCollidersUnderAMask) {
     Names expected;
   };
   const std::vector<Case> cases = {
-      {"inside the turned box", [] { return Physics::OverlapSphere({0.65f, 0, 0}, 0.01f); }, {"turned"}},
-      {"in its bounds, outside the box", [] { return Physics::OverlapSphere({0.6f, 0, 0.6f}, 0.01f); }, {}},
-      {"clear of everything", [] { return Physics::OverlapSphere({1.5f, 0, 0}, 0.3f); }, {}},
-      {"all, in enabling order", [] { return Physics::OverlapSphere({0, 0, 0}, 10.0f); },
+      {"inside the turned box",
+       [] {
+         return Physics::OverlapSphere({0.65f, 0, 0}, 0.01f);
+       },
+       {"turned"}},
+      {"in its bounds, outside the box",
+       [] {
+         return Physics::OverlapSphere({0.6f, 0, 0.6f}, 0.01f);
+       },
+       {}},
+      {"clear of everything",
+       [] {
+         return Physics::OverlapSphere({1.5f, 0, 0}, 0.3f);
+       },
+       {}},
+      {"all, in enabling order",
+       [] {
+         return Physics::OverlapSphere({0, 0, 0}, 10.0f);
+       },
        {"turned", "ball", "pill", "zone", "floor", "rock"}},
-      {"all but triggers", [] { return Physics::OverlapSphere({0, 0, 0}, 10.0f, ~0, true); },
+      {"all but triggers",
+       [] {
+         return Physics::OverlapSphere({0, 0, 0}, 10.0f, ~0, true);
+       },
        {"turned", "ball", "pill", "floor", "rock"}},
-      {"one layer", [] { return Physics::OverlapSphere({0, 0, 0}, 10.0f, LayerMask::Bit(4)); }, {"zone"}},
-      {"touching the mesh floor", [] { return Physics::OverlapSphere({5, -1.9f, 5}, 0.2f); }, {"floor"}},
-      {"under the mesh floor", [] { return Physics::OverlapSphere({5, -2.5f, 5}, 0.2f); }, {}},
-      {"box reaching two", [] { return Physics::OverlapBox({1.5f, 0, 0}, {1.1f, 0.1f, 0.1f}); }, {"turned", "ball"}},
-      {"box inside the ball", [] { return Physics::OverlapBox({3, 0, 0}, {0.1f, 0.1f, 0.1f}); }, {"ball"}},
-      {"box at the convex rock", [] { return Physics::OverlapBox({0, 0.55f, -4}, {0.1f, 0.1f, 0.1f}); }, {"rock"}},
-      {"box above the convex rock", [] { return Physics::OverlapBox({0, 0.7f, -4}, {0.1f, 0.1f, 0.1f}); }, {}},
+      {"one layer",
+       [] {
+         return Physics::OverlapSphere({0, 0, 0}, 10.0f, LayerMask::Bit(4));
+       },
+       {"zone"}},
+      {"touching the mesh floor",
+       [] {
+         return Physics::OverlapSphere({5, -1.9f, 5}, 0.2f);
+       },
+       {"floor"}},
+      {"under the mesh floor",
+       [] {
+         return Physics::OverlapSphere({5, -2.5f, 5}, 0.2f);
+       },
+       {}},
+      {"box reaching two",
+       [] {
+         return Physics::OverlapBox({1.5f, 0, 0}, {1.1f, 0.1f, 0.1f});
+       },
+       {"turned", "ball"}},
+      {"box inside the ball",
+       [] {
+         return Physics::OverlapBox({3, 0, 0}, {0.1f, 0.1f, 0.1f});
+       },
+       {"ball"}},
+      {"box at the convex rock",
+       [] {
+         return Physics::OverlapBox({0, 0.55f, -4}, {0.1f, 0.1f, 0.1f});
+       },
+       {"rock"}},
+      {"box above the convex rock",
+       [] {
+         return Physics::OverlapBox({0, 0.7f, -4}, {0.1f, 0.1f, 0.1f});
+       },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -448,13 +491,23 @@ TEST_F(PhysicsTest, CapsuleLandsOnFloorsWithoutSinkingIn) {
     float deepest;  // how far the landing may dip below the floor
   };
   const std::vector<Case> cases = {
-      {"box", [](PhysicsTest& t) { t.Box("floor", {0, -0.5f, 0}, {40, 1, 40}); }, 0.005f},
+      {"box",
+       [](PhysicsTest& t) {
+         t.Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+       },
+       0.005f},
       {"convex prism",
-       [](PhysicsTest& t) { t.MeshShape("floor", {0, 0, 0}, Prism({{-20, -20}, {-20, 20}, {20, 20}, {20, -20}}, 0, -10), true); },
+       [](PhysicsTest& t) {
+         t.MeshShape("floor", {0, 0, 0}, Prism({{-20, -20}, {-20, 20}, {20, 20}, {20, -20}}, 0, -10), true);
+       },
        0.005f},
       // Bullet tries mesh triangles only once they touch: the landing dips by
       // up to one part of the step before the contact pushes it back.
-      {"triangle mesh", [](PhysicsTest& t) { t.MeshShape("floor", {0, 0, 0}, Plane(40.0f), false); }, 0.08f},
+      {"triangle mesh",
+       [](PhysicsTest& t) {
+         t.MeshShape("floor", {0, 0, 0}, Plane(40.0f), false);
+       },
+       0.08f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -664,8 +717,8 @@ TEST_F(PhysicsTest, NavigationSeesCollidersAsOutwardTriangles) {
     size_t triangles;  // 0: any
     bool flat_top;
   };
-  for (const Case& c : std::vector<Case>{
-           {box, {1, 0, 0}, 12, true}, {prism, {11, 0, 0.5f}, 0, true}, {ball, {-5, 0, 0}, 0, false}}) {
+  for (const Case& c :
+       std::vector<Case>{{box, {1, 0, 0}, 12, true}, {prism, {11, 0, 0.5f}, 0, true}, {ball, {-5, 0, 0}, 0, false}}) {
     SCOPED_TRACE(c.collider->gameObject().name);
     std::vector<glm::vec3> vertices{{7, 7, 7}};  // appended after what is there
     std::vector<int> triangles;

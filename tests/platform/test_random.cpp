@@ -25,8 +25,8 @@ TEST(Random, MatchesReferencePcg32Sequence) {
   s.state += 42u;
   Random::SetState(s);
   Random::NextUInt();
-  EXPECT_EQ(Draw(6), (std::vector<uint32_t>{0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u, 0xbfa4784bu,
-                                            0xcbed606eu}));
+  EXPECT_EQ(Draw(6),
+            (std::vector<uint32_t>{0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u, 0xbfa4784bu, 0xcbed606eu}));
 }
 
 // Saved worlds depend on these exact numbers: a change here regenerates every island differently.

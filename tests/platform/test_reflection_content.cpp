@@ -307,7 +307,8 @@ TEST(FieldTable, BadValuesNameFieldAndExpectation) {
        "[0,0,0,0]"},
       {"ints", "[1, \"x\"]", "probe.json: field \"ints[1]\": expected an integer, got \"x\""},
       {"names", "\"a\"", "probe.json: field \"names\": expected an array of strings, got \"a\""},
-      {"stats", "{\"hpp\": 1}", "probe.json: field \"stats.hpp\": expected a field of ProbeStats, there is none of that name"},
+      {"stats", "{\"hpp\": 1}",
+       "probe.json: field \"stats.hpp\": expected a field of ProbeStats, there is none of that name"},
       {"stats_list", "[{\"hp\": true}]", "probe.json: field \"stats_list[0].hp\": expected an integer, got true"},
       {"asset", "\"x\"", "probe.json: field \"asset\": expected a ProbeAsset asset name, \"x\" names no asset"},
   };
@@ -407,7 +408,8 @@ TEST_F(ContentTest, ShippedContentLoads) {
 
 // A rig whose probe points into its own tree and into an instanced arm.
 void WriteRig(const TempContent& c) {
-  c.Write("Probes/alpha.json", R"({"type": "ProbeAsset", "number": 1, "other": "beta", "clip": "chop", "spawn": "arm"})");
+  c.Write("Probes/alpha.json",
+          R"({"type": "ProbeAsset", "number": 1, "other": "beta", "clip": "chop", "spawn": "arm"})");
   c.Write("Probes/beta.json", R"({"type": "ProbeAsset", "number": 2, "other": "alpha"})");
   c.Write("Sounds/chop.wav", TinyWav(800));
   c.Write("Templates/arm.json", R"({
@@ -520,7 +522,8 @@ TEST_F(ContentTest, LoadingErrorsNameFileFieldAndExpectation) {
        "content/Probes/alpha.json: field \"number\": expected an integer, got \"ten\""},
       {{{"Probes/alpha.json", R"({"type": "ProbeAsset", "other": "gamma"})"}},
        "content/Probes/alpha.json: field \"other\": expected a ProbeAsset asset name, \"gamma\" names no asset"},
-      {{{"Probes/alpha.json", R"({"type": "ProbeAsset", "other": "odd"})"}, {"Odd/odd.json", R"({"type": "ProbeOther"})"}},
+      {{{"Probes/alpha.json", R"({"type": "ProbeAsset", "other": "odd"})"},
+        {"Odd/odd.json", R"({"type": "ProbeOther"})"}},
        "content/Probes/alpha.json: field \"other\": expected a ProbeAsset asset name, \"odd\" is a ProbeOther"},
       {{{"Probes/alpha.json", R"({"type": "ProbeAsset", "spawn": "nothing"})"}},
        "content/Probes/alpha.json: field \"spawn\": expected a template name, \"nothing\" names no template"},
@@ -560,7 +563,8 @@ TEST_F(ContentTest, LoadingErrorsNameFileFieldAndExpectation) {
       {{{"Scenes/yard.json", R"({"lighting": {"fog": 1}})"}},
        "content/Scenes/yard.json: field \"lighting.fog\": expected a field of LightingDesc, there is none of that "
        "name"},
-      {{{"Scenes/yard.json", R"({"objects": [{"name": "A", "components": [{"type": "ContentProbe", "target": "B"}]}]})"}},
+      {{{"Scenes/yard.json",
+         R"({"objects": [{"name": "A", "components": [{"type": "ContentProbe", "target": "B"}]}]})"}},
        "content/Scenes/yard.json: object \"A\", component ContentProbe: field \"target\": expected a path to an object "
        "of this scene, \"B\" names none"},
       {{{"Scenes/yard.json", R"({"object": []})"}},

@@ -52,9 +52,9 @@ float SignedVolume(const Mesh& m) {
 struct Shape {
   std::string name;
   Mesh mesh;
-  glm::vec3 size;           // expected bounds size (centred at the origin)
-  float volume;             // of the ideal solid; 0 for the open plane
-  float min_volume_ratio;   // faceted shapes hold a little less
+  glm::vec3 size;          // expected bounds size (centred at the origin)
+  float volume;            // of the ideal solid; 0 for the open plane
+  float min_volume_ratio;  // faceted shapes hold a little less
 };
 
 std::vector<Shape> Shapes() {
@@ -67,8 +67,11 @@ std::vector<Shape> Shapes() {
       {"sphere", Primitives::Sphere(r, seg), {1, 1, 1}, 4.0f / 3.0f * kPi * r * r * r, 0.9f},
       {"cylinder", Primitives::Cylinder(r, h, seg), {1, 2, 1}, polygon * h, 0.9999f},
       {"cone", Primitives::Cone(r, 1.0f, seg), {1, 1, 1}, polygon / 3.0f, 0.9999f},
-      {"capsule", Primitives::Capsule(r, h, seg), {1, 2, 1},
-       kPi * r * r * (h - 2 * r) + 4.0f / 3.0f * kPi * r * r * r, 0.9f},
+      {"capsule",
+       Primitives::Capsule(r, h, seg),
+       {1, 2, 1},
+       kPi * r * r * (h - 2 * r) + 4.0f / 3.0f * kPi * r * r * r,
+       0.9f},
       {"capsule as sphere", Primitives::Capsule(r, 2 * r, seg), {1, 1, 1}, 4.0f / 3.0f * kPi * r * r * r, 0.9f},
       {"plane", Primitives::Plane({4, 6}), {4, 0, 6}, 0.0f, 0.0f},
       {"disc", Primitives::Disc(2.0f, seg), {4, 0, 4}, 0.0f, 0.0f},
@@ -158,9 +161,12 @@ TEST(Bounds, Queries) {
   EXPECT_TRUE(b.Contains({2, 1, 1}));  // faces count
   EXPECT_FALSE(b.Contains({2.01f, 0, 0}));
 
-  struct Case { Bounds other; bool hits; };
+  struct Case {
+    Bounds other;
+    bool hits;
+  };
   const Case cases[] = {
-      {Bounds({3, 0, 0}, {2, 2, 2}), true},        // touching faces
+      {Bounds({3, 0, 0}, {2, 2, 2}), true},  // touching faces
       {Bounds({3.1f, 0, 0}, {2, 2, 2}), false},
       {Bounds({1, 0, 0}, {0.1f, 0.1f, 0.1f}), true},  // inside
       {Bounds({1, 5, 0}, {2, 2, 2}), false},
@@ -187,13 +193,12 @@ TEST(Bounds, Queries) {
 
 TEST(Bounds, TransformedHoldsTheCorners) {
   const Bounds b({1, 0, 0}, {2, 2, 2});
-  const glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 10)) *
-                      glm::mat4_cast(mathf::Euler({0, 45, 0})) * glm::scale(glm::mat4(1.0f), glm::vec3(1, 3, 1));
+  const glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 10)) * glm::mat4_cast(mathf::Euler({0, 45, 0})) *
+                      glm::scale(glm::mat4(1.0f), glm::vec3(1, 3, 1));
   const Bounds t = b.Transformed(m);
   Bounds expected(glm::vec3(m * glm::vec4(b.min(), 1)), glm::vec3(0));
   for (int i = 0; i < 8; ++i) {
-    const glm::vec3 corner(i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y,
-                           i & 4 ? b.max().z : b.min().z);
+    const glm::vec3 corner(i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y, i & 4 ? b.max().z : b.min().z);
     expected.Encapsulate(glm::vec3(m * glm::vec4(corner, 1)));
   }
   ExpectNear(t.min(), expected.min(), 1e-5f, "min");
@@ -201,11 +206,16 @@ TEST(Bounds, TransformedHoldsTheCorners) {
 }
 
 TEST(Material, RenderQueueFollowsBlendMode) {
-  struct Case { BlendMode mode; int queue; int expected; bool transparent; };
+  struct Case {
+    BlendMode mode;
+    int queue;
+    int expected;
+    bool transparent;
+  };
   const Case cases[] = {
-      {BlendMode::Opaque, -1, 2000, false},     {BlendMode::Cutout, -1, 2450, false},
-      {BlendMode::Fade, -1, 3000, true},        {BlendMode::Transparent, -1, 3000, true},
-      {BlendMode::Opaque, 3100, 3100, true},    {BlendMode::Transparent, 1000, 1000, false},
+      {BlendMode::Opaque, -1, 2000, false},  {BlendMode::Cutout, -1, 2450, false},
+      {BlendMode::Fade, -1, 3000, true},     {BlendMode::Transparent, -1, 3000, true},
+      {BlendMode::Opaque, 3100, 3100, true}, {BlendMode::Transparent, 1000, 1000, false},
   };
   for (const Case& c : cases) {
     Material m;
@@ -217,7 +227,10 @@ TEST(Material, RenderQueueFollowsBlendMode) {
 }
 
 TEST(RenderTypes, AreRegisteredForContent) {
-  struct Case { const char* type; std::vector<const char*> fields; };
+  struct Case {
+    const char* type;
+    std::vector<const char*> fields;
+  };
   const Case cases[] = {
       {"MeshFilter", {"primitive", "size", "radius", "height", "segments"}},
       {"MeshRenderer", {"materials", "cast_shadows", "receive_shadows"}},

@@ -47,8 +47,8 @@ TEST_F(SceneManagerTest, ChangeHappensAtTheEndOfTheFrame) {
   ASSERT_TRUE(old_switch);
 
   SceneManager::Frame(0.02f);
-  EXPECT_EQ(g_probe_log, (std::vector<std::string>{"First.Awake", "First.LateUpdate", "First.OnDestroy",
-                                                   "Second.Awake"}));
+  EXPECT_EQ(g_probe_log,
+            (std::vector<std::string>{"First.Awake", "First.LateUpdate", "First.OnDestroy", "Second.Awake"}));
   EXPECT_EQ(SceneManager::CurrentName(), "Second");
   EXPECT_FALSE(old_switch);
   EXPECT_NE(SceneManager::Current()->Find("Marker"), nullptr);

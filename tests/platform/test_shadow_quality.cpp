@@ -22,8 +22,7 @@ TEST(ShadowQuality, FirstStartChoosesFromTheRenderer) {
       {"Mali-G57", {720, 1280}, ShadowQuality::Low},
       {"Adreno 640", {2400, 1080}, ShadowQuality::High},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(DefaultShadowQuality(c.renderer, c.screen), c.expected) << c.renderer;
+  for (const Case& c : cases) EXPECT_EQ(DefaultShadowQuality(c.renderer, c.screen), c.expected) << c.renderer;
 }
 
 // The choice is stored, a player's setting is kept, and a word that is not a

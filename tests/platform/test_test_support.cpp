@@ -31,8 +31,7 @@ TEST_P(TestDirTest, OneFreshFolderPerTestRemovedAfter) {
     const TestDir dir;
     kept = dir.path();
     EXPECT_EQ(dir.path().filename().string().find('/'), std::string::npos);
-    EXPECT_NE(dir.path().filename().string().find("TestDirTest.OneFreshFolderPerTestRemovedAfter_"),
-              std::string::npos)
+    EXPECT_NE(dir.path().filename().string().find("TestDirTest.OneFreshFolderPerTestRemovedAfter_"), std::string::npos)
         << dir.path();
     EXPECT_TRUE(fs::is_empty(dir.path()));
     std::ofstream(dir / "left.txt") << "from a crashed run";

@@ -52,9 +52,7 @@ class CameraTest : public ::testing::Test {
     controls->AddComponent<PlayerControls>();
     mouse_ = controls->AddComponent<PlayerControlsMouse>();
   }
-  void TearDown() override {
-    scene_.reset();
-  }
+  void TearDown() override { scene_.reset(); }
 
   // The rig at its resting place behind the player, looking at it.
   TheCamera* MakeRig(CameraMode mode, const std::function<void(TheCamera&)>& setup = nullptr) {
@@ -92,7 +90,10 @@ class CameraTest : public ::testing::Test {
 
 TEST_F(CameraTest, ZoomStaysBetweenHalfAndDoubleTheOffset) {
   TheCamera* rig = MakeRig(CameraMode::ThirdPerson);
-  struct Step { float wheel; float zoom; };
+  struct Step {
+    float wheel;
+    float zoom;
+  };
   const Step steps[] = {{1, 0.5f}, {3, 0.5f}, {-1, 0}, {-4, -1}, {-2, -1}, {0.5f, -0.75f}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.wheel);
@@ -115,11 +116,14 @@ TEST_F(CameraTest, ZoomStaysBetweenHalfAndDoubleTheOffset) {
 }
 
 TEST_F(CameraTest, KeysTurnTheOffsetAQuarterTurnPerSecondReversedFromAbove) {
-  struct Case { CameraMode mode; const char* key; float degrees; };
+  struct Case {
+    CameraMode mode;
+    const char* key;
+    float degrees;
+  };
   const Case cases[] = {
-      {CameraMode::ThirdPerson, "E", 90},         {CameraMode::ThirdPerson, "Q", -90},
-      {CameraMode::TopDown, "E", -90},            {CameraMode::TopDown, "Q", 90},
-      {CameraMode::ThirdPersonShooter, "E", 90},  // pointer free: the keys turn it
+      {CameraMode::ThirdPerson, "E", 90}, {CameraMode::ThirdPerson, "Q", -90},       {CameraMode::TopDown, "E", -90},
+      {CameraMode::TopDown, "Q", 90},     {CameraMode::ThirdPersonShooter, "E", 90},  // pointer free: the keys turn it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " in mode " + std::to_string(static_cast<int>(c.mode)));

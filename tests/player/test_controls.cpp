@@ -122,7 +122,11 @@ class ControlsTest : public ::testing::Test {
 
 TEST_F(ControlsTest, HeldKeysMakeAMoveOfLengthOneOrZero) {
   const float h = std::sqrt(0.5f);
-  struct Case { std::vector<const char*> keys; glm::vec3 move; bool moving; };
+  struct Case {
+    std::vector<const char*> keys;
+    glm::vec3 move;
+    bool moving;
+  };
   const Case cases[] = {
       {{"W", "D"}, {h, 0, h}, true},
       {{"A", "Left"}, {-1, 0, 0}, true},
@@ -150,11 +154,15 @@ TEST_F(ControlsTest, HeldKeysMakeAMoveOfLengthOneOrZero) {
 TEST_F(ControlsTest, CommandKeysCountOnlyInTheFrameTheyGoDown) {
   int cancels = 0;
   ControlsLinks::Get().cancel_craft_sub_selection = [&] { ++cancels; };
-  struct Case { const char* key; bool action, attack, jump; float rotate; };
+  struct Case {
+    const char* key;
+    bool action, attack, jump;
+    float rotate;
+  };
   const Case cases[] = {
-      {"Space", true, false, false, 0},       {"Return", true, false, false, 0},
-      {"Left Shift", false, true, false, 0},  {"Right Shift", false, true, false, 0},
-      {"Left Ctrl", false, false, true, 0},   {"Q", false, false, false, -1},
+      {"Space", true, false, false, 0},      {"Return", true, false, false, 0},
+      {"Left Shift", false, true, false, 0}, {"Right Shift", false, true, false, 0},
+      {"Left Ctrl", false, false, true, 0},  {"Q", false, false, false, -1},
       {"E", false, false, false, 1},
   };
   for (const Case& c : cases) {
@@ -226,7 +234,10 @@ TEST_F(ControlsTest, AStillPressGivesOneLongClickThenHoldsEveryFrame) {
 }
 
 TEST_F(ControlsTest, APressThatMovesFivePixelsHoldsFromAFifthOfASecond) {
-  struct Case { float moved; bool long_click; };
+  struct Case {
+    float moved;
+    bool long_click;
+  };
   for (const Case c : {Case{4.9f, true}, Case{5.0f, false}, Case{40.0f, false}}) {
     SCOPED_TRACE(c.moved);
     events_.clear();
@@ -278,7 +289,11 @@ TEST_F(ControlsTest, WheelAndMouseAxesAreReadEachFrame) {
 
 TEST_F(ControlsTest, JoystickEngagesPastTheThresholdAndDeflectsUpToOne) {
   const float height = static_cast<float>(Input::screenHeight());
-  struct Case { float drag; bool active; float deflection; };
+  struct Case {
+    float drag;
+    bool active;
+    float deflection;
+  };
   const Case cases[] = {{0.01f, false, 0}, {0.025f, true, 0.3125f}, {0.08f, true, 1}, {0.3f, true, 1}};
   for (const glm::vec2 dir : {glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(-0.6f, -0.8f)}) {
     for (const Case& c : cases) {

@@ -30,7 +30,11 @@ class EquipmentDisplayTest : public MeadowScene {
 };
 
 TEST_F(EquipmentDisplayTest, ShippedBodyHasItsAttachmentPoints) {
-  const struct { EquipSlot slot; EquipSide side; EquipSide found; } cases[] = {
+  const struct {
+    EquipSlot slot;
+    EquipSide side;
+    EquipSide found;
+  } cases[] = {
       {EquipSlot::Hand, EquipSide::Default, EquipSide::Right},
       {EquipSlot::Feet, EquipSide::Left, EquipSide::Left},
       {EquipSlot::Feet, EquipSide::Right, EquipSide::Right},
@@ -84,7 +88,10 @@ TEST_F(EquipmentDisplayTest, TheHandModelSetsTheAttackPaceAndAnimation) {
 
   Animator* anim = PlayerCharacterAnim::Get()->animator.get();
   ASSERT_NE(anim, nullptr);
-  const struct { std::string own; std::string fired; } cases[] = {{"Take", "Take"}, {"", "Attack"}};
+  const struct {
+    std::string own;
+    std::string fired;
+  } cases[] = {{"Take", "Take"}, {"", "Attack"}};
   for (const auto& c : cases) {
     anim->ResetTrigger("Take");
     anim->ResetTrigger("Attack");

@@ -67,9 +67,9 @@ TEST_F(PlayerAttributes, EmptyAttributesSlowTheCharacterDown) {
   for (Case c : {Case{"full", false, false, 0, 1}, Case{"one empty", true, false, 0, 0.5f},
                  Case{"two empty", true, true, 0, 0.25f}, Case{"boosted", true, false, 0.2f, 0.6f}}) {
     SCOPED_TRACE(c.name);
-    PlayerCharacter* p = MakePlayer({0, 0, 0}, {Attribute(AttributeType::Health),
-                                                Attribute(AttributeType::Hunger, 0, 0, 0.5f),
-                                                Attribute(AttributeType::Thirst, 0, 0, 0.5f)});
+    PlayerCharacter* p =
+        MakePlayer({0, 0, 0}, {Attribute(AttributeType::Health), Attribute(AttributeType::Hunger, 0, 0, 0.5f),
+                               Attribute(AttributeType::Thirst, 0, 0, 0.5f)});
     Frames(1);
     record_->SetAttributeValue(AttributeType::Hunger, c.hunger_empty ? 0.005f : 50);
     record_->SetAttributeValue(AttributeType::Thirst, c.thirst_empty ? 0 : 50);
@@ -139,7 +139,7 @@ TEST_F(PlayerAttributes, BonusesFromEquipmentAurasAndFoodAddUp) {
   record_->EquipItem(3, "boots", 0);
   record_->EquipItem(2, "cape", 0);
   Aura({0, 0, 2.9f}, BonusType::SpeedBoost, 1, 3);
-  Aura({0, 0, 3}, BonusType::SpeedBoost, 10, 3);  // exactly at its range: nothing
+  Aura({0, 0, 3}, BonusType::SpeedBoost, 10, 3);   // exactly at its range: nothing
   Aura({0, 0, 1}, BonusType::AttackBoost, 10, 3);  // another kind
   record_->AddTimedBonus(BonusType::SpeedBoost, 2, 1);
   EXPECT_FLOAT_EQ(p->GetTotalBonus(BonusType::SpeedBoost), 0.25f + 0.5f + 1 + 2);
@@ -154,7 +154,11 @@ TEST_F(PlayerAttributes, ArmorBoostRoundsHalvesToEven) {
   ItemData* helmet = Define("helmet", ItemType::Equipment);
   helmet->armor = 2;
   record_->EquipItem(1, "helmet", 0);
-  struct Case { int base; float boost; int armor; };
+  struct Case {
+    int base;
+    float boost;
+    int armor;
+  };
   for (Case c : {Case{0, 0, 2}, Case{3, 0.5f, 7}, Case{1, 0.5f, 5}, Case{3, 0.1f, 5}}) {
     p->base_armor = c.base;
     record_->RemoveTimedBonus(BonusType::ArmorBoost);

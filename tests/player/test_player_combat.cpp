@@ -186,9 +186,9 @@ TEST_F(PlayerCombat, DamageThroughArmorAndInvulnerability) {
     float invulnerable;
     float loss;
   };
-  for (Case c : {Case{"plain", 10, 0, 0, 10}, Case{"armor", 10, 3, 0, 7}, Case{"never below 1", 2, 3, 0, 1},
-                 Case{"half of 3", 3, 0, 0.5f, 1}, Case{"half of 1", 1, 0, 0.5f, 1},
-                 Case{"invulnerable", 50, 0, 0.6f, 0}}) {
+  for (Case c :
+       {Case{"plain", 10, 0, 0, 10}, Case{"armor", 10, 3, 0, 7}, Case{"never below 1", 2, 3, 0, 1},
+        Case{"half of 3", 3, 0, 0.5f, 1}, Case{"half of 1", 1, 0, 0.5f, 1}, Case{"invulnerable", 50, 0, 0.6f, 0}}) {
     SCOPED_TRACE(c.name);
     PlayerCharacter* p = MakePlayer();
     p->base_armor = c.armor;

@@ -17,7 +17,10 @@ float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(
 TEST_F(PlayerMovement, WalkToAPointEndsWithinArrivalDistance) {
   MakePlayer();
   Seconds(0.2f);
-  struct Case { float distance; float max_seconds; };
+  struct Case {
+    float distance;
+    float max_seconds;
+  };
   for (Case c : {Case{0.3f, kDt}, Case{3.0f, 3.0f}, Case{-5.0f, 3.0f}}) {
     const glm::vec3 start = PlayerPos();
     const glm::vec3 target = start + glm::vec3(0, 0, c.distance);
@@ -28,7 +31,7 @@ TEST_F(PlayerMovement, WalkToAPointEndsWithinArrivalDistance) {
     EXPECT_LT(left, 0.35f) << c.distance;
     EXPECT_EQ(player_->auto_move_drop, -1);
     EXPECT_EQ(player_->auto_move_target_next, player_->auto_move_target);  // no path without the mesh
-    Seconds(1.0f);  // eases out and stays put
+    Seconds(1.0f);                                                         // eases out and stays put
     EXPECT_LT(mathf::Distance(PlayerPos(), target), 0.35f) << c.distance;
     EXPECT_FALSE(player_->IsMoving());
   }
@@ -58,8 +61,8 @@ TEST_F(PlayerMovement, WalkIntoAWallGivesUpAfterTheFirstSecond) {
   player_->MoveTo({0, 0, 6});
   ASSERT_TRUE(StepUntil([&] { return !player_->auto_move; }, 3.0f));
   EXPECT_GT(player_->auto_move_timer, 1.0f);
-  EXPECT_LT(player_->auto_move_timer, 1.3f);  // gave up soon after being allowed to
-  EXPECT_LT(PlayerPos().z, 1.5f - 0.39f);     // the wall held it
+  EXPECT_LT(player_->auto_move_timer, 1.3f);                 // gave up soon after being allowed to
+  EXPECT_LT(PlayerPos().z, 1.5f - 0.39f);                    // the wall held it
   EXPECT_EQ(player_->auto_move_target, glm::vec3(0, 0, 6));  // targets stay set
   EXPECT_TRUE(player_->IsFronted());
 }
@@ -242,8 +245,8 @@ TEST_F(PlayerMovement, PointerHandlers) {
   EXPECT_EQ(p->auto_move_target, glm::vec3(5, 0, 5));
   EXPECT_FLOAT_EQ(p->auto_move_timer, 0.5f);
   // Not while walking to an object.
-  Selectable* bush = Build("Bush", {0, 0, 4}, [](GameObject& g) { g.AddComponent<Selectable>(); })
-                         ->GetComponent<Selectable>();
+  Selectable* bush =
+      Build("Bush", {0, 0, 4}, [](GameObject& g) { g.AddComponent<Selectable>(); })->GetComponent<Selectable>();
   p->OnClickObject(bush, {0, 0, 4});
   EXPECT_EQ(p->auto_move_select.get(), bush);
   p->OnMouseHold({5, 0, 5});
@@ -251,8 +254,9 @@ TEST_F(PlayerMovement, PointerHandlers) {
   TheGame::SetMobile(true);
 
   // On a surface the clicked point is the destination.
-  Selectable* water = Build("Water", {0, 0, 8}, [](GameObject& g) { g.AddComponent<Selectable>()->surface = true; })
-                          ->GetComponent<Selectable>();
+  Selectable* water = Build("Water", {0, 0, 8}, [](GameObject& g) {
+                        g.AddComponent<Selectable>()->surface = true;
+                      })->GetComponent<Selectable>();
   p->OnClickObject(water, {1, 0, 6});
   EXPECT_EQ(p->auto_move_select.get(), water);
   EXPECT_EQ(p->auto_move_target, glm::vec3(1, 0, 6));

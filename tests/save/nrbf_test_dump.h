@@ -62,9 +62,8 @@ inline std::string DumpValue(const std::shared_ptr<DroppedItemData>& d) {
 }
 inline std::string DumpValue(const std::shared_ptr<BuiltConstructionData>& c) {
   if (!c) return "null";
-  return "{uid=" + DumpStr(c->uid) + " construction_id=" + DumpStr(c->construction_id) + " scene=" +
-         DumpStr(c->scene) + " pos=" + DumpV(c->pos) + " rot=" + DumpQ(c->rot) + " durability=" +
-         DumpF(c->durability) + "}";
+  return "{uid=" + DumpStr(c->uid) + " construction_id=" + DumpStr(c->construction_id) + " scene=" + DumpStr(c->scene) +
+         " pos=" + DumpV(c->pos) + " rot=" + DumpQ(c->rot) + " durability=" + DumpF(c->durability) + "}";
 }
 inline std::string DumpValue(const std::shared_ptr<SowedPlantData>& p) {
   if (!p) return "null";
@@ -77,8 +76,7 @@ inline std::string DumpValue(const std::shared_ptr<TrainedCharacterData>& c) {
          " pos=" + DumpV(c->pos) + " rot=" + DumpQ(c->rot) + "}";
 }
 
-template <typename M>
-void DumpMap(std::string& o, const std::string& indent, const std::string& name, const M* map);
+template <typename M> void DumpMap(std::string& o, const std::string& indent, const std::string& name, const M* map);
 
 inline void DumpEntry(std::string& o, const std::string& indent, const std::string& key,
                       const std::shared_ptr<StoredItemData>& box) {
@@ -94,8 +92,7 @@ void DumpEntry(std::string& o, const std::string& indent, const std::string& key
   o += indent + key + " => " + DumpValue(value) + "\n";
 }
 
-template <typename M>
-void DumpMap(std::string& o, const std::string& indent, const std::string& name, const M* map) {
+template <typename M> void DumpMap(std::string& o, const std::string& indent, const std::string& name, const M* map) {
   if (map == nullptr) {
     o += indent + name + ": null\n";
     return;

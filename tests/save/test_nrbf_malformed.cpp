@@ -26,19 +26,21 @@ std::unique_ptr<PlayerData> RichRecord() {
   p->attributes->set(AttributeType::Health, 50);
   p->unique_ids->set("tree_hp", 3);
   p->unlocked_ids->set("axe", true);
-  p->timed_bonus_effects->set(BonusType::SpeedBoost, std::make_shared<TimedBonusData>(TimedBonusData{BonusType::SpeedBoost, 1, 2}));
+  p->timed_bonus_effects->set(BonusType::SpeedBoost,
+                              std::make_shared<TimedBonusData>(TimedBonusData{BonusType::SpeedBoost, 1, 2}));
   auto stack = std::make_shared<InventoryItemData>("wood", 3, 0.5f);
   p->inventory->set(0, stack);
   p->inventory->set(1, nullptr);
   p->equipped_items->set(10, stack);
   p->removed_objects->set("rock", 1);
-  p->dropped_items->set("d1", std::make_shared<DroppedItemData>(DroppedItemData{"d1", "wood", "Island", {1, 2, 3}, 1, 0}));
+  p->dropped_items->set("d1",
+                        std::make_shared<DroppedItemData>(DroppedItemData{"d1", "wood", "Island", {1, 2, 3}, 1, 0}));
   p->built_constructions->set("b1", std::make_shared<BuiltConstructionData>(
-                                         BuiltConstructionData{"b1", "wall", "Island", {1, 2, 3}, {0, 0, 0, 1}, 5}));
-  p->sowed_plants->set("p1", std::make_shared<SowedPlantData>(
-                                  SowedPlantData{"p1", "carrot", "Island", {1, 2, 3}, {0, 0, 0, 1}, 1}));
+                                        BuiltConstructionData{"b1", "wall", "Island", {1, 2, 3}, {0, 0, 0, 1}, 5}));
+  p->sowed_plants->set(
+      "p1", std::make_shared<SowedPlantData>(SowedPlantData{"p1", "carrot", "Island", {1, 2, 3}, {0, 0, 0, 1}, 1}));
   p->trained_characters->set("c1", std::make_shared<TrainedCharacterData>(
-                                        TrainedCharacterData{"c1", "wolf", "Cave", {1, 2, 3}, {0, 0, 0, 1}}));
+                                       TrainedCharacterData{"c1", "wolf", "Cave", {1, 2, 3}, {0, 0, 0, 1}}));
   auto box = std::make_shared<StoredItemData>();
   box->items.set(2, std::make_shared<InventoryItemData>("rope", 1, 0));
   p->stored_items->set("b1", box);
@@ -146,7 +148,10 @@ TEST(NrbfMalformed, StringsThatAreNotUtf8AreRefused) {
       {"ascii", "Meadow", true},
       {"two, three and four bytes", "pr\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8C\xB2", true},
       {"highest code point", "\xF4\x8F\xBF\xBF", true},
-      {"lone continuation byte", "a\x80" "z", false},
+      {"lone continuation byte",
+       "a\x80"
+       "z",
+       false},
       {"overlong slash", "\xC0\xAF", false},
       {"overlong three bytes", "\xE0\x80\xAF", false},
       {"surrogate half", "\xED\xA0\x80", false},
@@ -173,7 +178,8 @@ TEST(NrbfMalformed, StringsThatAreNotUtf8AreRefused) {
 TEST(NrbfMalformed, AnyLibraryNameIsAccepted) {
   PlayerData p("player");
   p.dropped_items->set("d", std::make_shared<DroppedItemData>(DroppedItemData{"d", "wood", "Island", {}, 1, 0}));
-  for (const char* library : {"X", "Hollowfen", "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"}) {
+  for (const char* library :
+       {"X", "Hollowfen", "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"}) {
     std::unique_ptr<PlayerData> back = ReadPlayerData(WritePlayerData(p, library));
     EXPECT_EQ(test::Dump(*back), test::Dump(p)) << library;
   }
@@ -238,14 +244,19 @@ class Craft {
   std::vector<uint8_t> b;
 };
 
-const char* kDictSlots = "System.Collections.Generic.Dictionary`2[[System.Int32, mscorlib],[Hollowfen.InventoryItemData, Lib]]";
-const char* kPairSlots = "System.Collections.Generic.KeyValuePair`2[[System.Int32, mscorlib],[Hollowfen.InventoryItemData, Lib]]";
+const char* kDictSlots =
+    "System.Collections.Generic.Dictionary`2[[System.Int32, mscorlib],[Hollowfen.InventoryItemData, Lib]]";
+const char* kPairSlots =
+    "System.Collections.Generic.KeyValuePair`2[[System.Int32, mscorlib],[Hollowfen.InventoryItemData, Lib]]";
 const char* kCmpInt = "System.Collections.Generic.GenericEqualityComparer`1[[System.Int32, mscorlib]]";
 const char* kDictStrInt = "System.Collections.Generic.Dictionary`2[[System.String, mscorlib],[System.Int32, mscorlib]]";
-const char* kPairStrInt = "System.Collections.Generic.KeyValuePair`2[[System.String, mscorlib],[System.Int32, mscorlib]]";
+const char* kPairStrInt =
+    "System.Collections.Generic.KeyValuePair`2[[System.String, mscorlib],[System.Int32, mscorlib]]";
 const char* kCmpString = "System.Collections.Generic.ObjectEqualityComparer`1[[System.String, mscorlib]]";
-const char* kDictStored = "System.Collections.Generic.Dictionary`2[[System.String, mscorlib],[Hollowfen.StoredItemData, Lib]]";
-const char* kPairStored = "System.Collections.Generic.KeyValuePair`2[[System.String, mscorlib],[Hollowfen.StoredItemData, Lib]]";
+const char* kDictStored =
+    "System.Collections.Generic.Dictionary`2[[System.String, mscorlib],[Hollowfen.StoredItemData, Lib]]";
+const char* kPairStored =
+    "System.Collections.Generic.KeyValuePair`2[[System.String, mscorlib],[Hollowfen.StoredItemData, Lib]]";
 
 using B = BinaryType;
 using P = PrimitiveType;
@@ -261,7 +272,9 @@ Craft& Dict(Craft& c, int32_t id, const char* dict, const char* cmp, int32_t ver
             int32_t hash_size, int32_t pairs_ref) {
   const std::string pair = std::string(dict).replace(std::string(dict).find("Dictionary"), 10, "KeyValuePair");
   c.Class(id, dict,
-          {{"Version", B::Primitive}, {"Comparer", B::SystemClass, P::Int32, cmp}, {"HashSize", B::Primitive},
+          {{"Version", B::Primitive},
+           {"Comparer", B::SystemClass, P::Int32, cmp},
+           {"HashSize", B::Primitive},
            {"KeyValuePairs", B::SystemClass, P::Int32, pair + "[]"}},
           true);
   return c.I32(version).Ref(cmp_ref).I32(hash_size).Ref(pairs_ref);
@@ -361,39 +374,72 @@ std::vector<Bad> BadFiles() {
   add("library twice", Craft().Header().Library().Library().End(), "used twice");
   add("object id twice", Player({}).String(1, "x").End(), "used twice");
   add("class id to nothing", Craft().Header().WithId(1, 77).End(), "unknown class 77");
-  add("string length past the end", Craft().Header().R(RecordType::BinaryObjectString).I32(3).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x07),
+  add("string length past the end",
+      Craft().Header().R(RecordType::BinaryObjectString).I32(3).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x07),
       "ends early");
   add("string length of six bytes",
       Craft().Header().R(RecordType::BinaryObjectString).I32(3).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(1),
       "too large");
-  add("member count past the end", Craft().Header().Library().R(RecordType::ClassWithMembersAndTypes).I32(1).Str("Hollowfen.PlayerData").I32(0x7FFFFFFF),
+  add("member count past the end",
+      Craft()
+          .Header()
+          .Library()
+          .R(RecordType::ClassWithMembersAndTypes)
+          .I32(1)
+          .Str("Hollowfen.PlayerData")
+          .I32(0x7FFFFFFF),
       "impossible member count");
-  add("negative member count", Craft().Header().Library().R(RecordType::ClassWithMembersAndTypes).I32(1).Str("Hollowfen.PlayerData").I32(-1),
+  add("negative member count",
+      Craft().Header().Library().R(RecordType::ClassWithMembersAndTypes).I32(1).Str("Hollowfen.PlayerData").I32(-1),
       "impossible member count");
   add("array length past the end", Craft().Header().R(RecordType::ArraySingleObject).I32(3).I32(0x7FFFFFFF).Null(),
       "ends early");
-  add("negative array length", Craft().Header().R(RecordType::ArraySingleObject).I32(3).I32(-5), "negative array length");
-  add("nulls past the array", Craft().Header().R(RecordType::ArraySingleObject).I32(3).I32(5).R(RecordType::ObjectNullMultiple).I32(0x7FFFFFFF),
+  add("negative array length", Craft().Header().R(RecordType::ArraySingleObject).I32(3).I32(-5),
+      "negative array length");
+  add("nulls past the array",
+      Craft().Header().R(RecordType::ArraySingleObject).I32(3).I32(5).R(RecordType::ObjectNullMultiple).I32(0x7FFFFFFF),
       "past the end of the array");
-  add("empty run of nulls", Craft().Header().R(RecordType::ArraySingleObject).I32(3).I32(5).R(RecordType::ObjectNullMultiple).I32(0),
+  add("empty run of nulls",
+      Craft().Header().R(RecordType::ArraySingleObject).I32(3).I32(5).R(RecordType::ObjectNullMultiple).I32(0),
       "empty run");
   add("nulls outside an array", Player({{"current_scene", B::Object}}).R(RecordType::ObjectNullMultiple256).U8(2),
       "unexpected record type 13");
-  add("rectangular array",
-      Craft().Header().R(RecordType::BinaryArray).I32(3).U8(2).I32(2).I32(1).I32(1).U8(2).End(), "one-dimensional");
+  add("rectangular array", Craft().Header().R(RecordType::BinaryArray).I32(3).U8(2).I32(2).I32(1).I32(1).U8(2).End(),
+      "one-dimensional");
   add("primitive array", Craft().Header().R(RecordType::ArraySinglePrimitive).I32(3).I32(1).U8(8).I32(0).End(),
       "unexpected record type 15");
   add("unknown primitive", Player({{"day", B::Primitive, static_cast<P>(4)}}), "unknown primitive type 4");
-  add("unknown member type", Craft().Header().Library().R(RecordType::ClassWithMembersAndTypes).I32(1).Str("Hollowfen.PlayerData").I32(1).Str("day").U8(9),
+  add("unknown member type",
+      Craft()
+          .Header()
+          .Library()
+          .R(RecordType::ClassWithMembersAndTypes)
+          .I32(1)
+          .Str("Hollowfen.PlayerData")
+          .I32(1)
+          .Str("day")
+          .U8(9),
       "unknown member type 9");
   add("data after the end", Player({}).End().U8(0), "after the end");
   add("untyped record with a member the class lacks",
-      Craft().Header().Library().R(RecordType::ClassWithMembers).I32(1).Str("Hollowfen.PlayerData").I32(1).Str("bogus").I32(2).I32(0).End(),
+      Craft()
+          .Header()
+          .Library()
+          .R(RecordType::ClassWithMembers)
+          .I32(1)
+          .Str("Hollowfen.PlayerData")
+          .I32(1)
+          .Str("bogus")
+          .I32(2)
+          .I32(0)
+          .End(),
       "unknown member");
 
-  add("member of the wrong type", Player({{"day", B::Primitive, P::Int64}}).I32(1).I32(0).End(), "day has the wrong type");
+  add("member of the wrong type", Player({{"day", B::Primitive, P::Int64}}).I32(1).I32(0).End(),
+      "day has the wrong type");
   add("string where a number belongs", Player({{"day", B::Object}}).String(5, "1").End(), "day has the wrong type");
-  add("number where a string belongs", Player({{"filename", B::Object}}).R(RecordType::MemberPrimitiveTyped).U8(8).I32(1).End(),
+  add("number where a string belongs",
+      Player({{"filename", B::Object}}).R(RecordType::MemberPrimitiveTyped).U8(8).I32(1).End(),
       "value where an object belongs");
   add("reference to nothing", Player({{"filename", B::String}}).Ref(99).End(), "missing object 99");
   add("reference to object 0", Player({{"filename", B::String}}).Ref(0).End(), "object 0");
@@ -410,7 +456,8 @@ std::vector<Bad> BadFiles() {
     c.Class(11, kCmpInt, {}, true).End();
     add("map whose pairs are the map", c, "not an array");
   }
-  add("pair array holding itself", SlotsWithPairs(3, [](Craft& c) { c.R(RecordType::ArraySingleObject).I32(12).I32(1).Ref(12); }),
+  add("pair array holding itself",
+      SlotsWithPairs(3, [](Craft& c) { c.R(RecordType::ArraySingleObject).I32(12).I32(1).Ref(12); }),
       "pair holds an object of the wrong class");
   {
     Craft c = Player({{"inventory", B::SystemClass, P::Int32, kDictSlots},
@@ -433,30 +480,39 @@ std::vector<Bad> BadFiles() {
   }
 
   // Dictionaries.
-  add("absurd bucket count", SlotsWithPairs(0x40000000, [](Craft& c) { c.R(RecordType::ArraySingleObject).I32(12).I32(0); }),
-      "buckets");
+  add("absurd bucket count",
+      SlotsWithPairs(0x40000000, [](Craft& c) { c.R(RecordType::ArraySingleObject).I32(12).I32(0); }), "buckets");
   add("negative bucket count", SlotsWithPairs(-1, [](Craft& c) { c.R(RecordType::ArraySingleObject).I32(12).I32(0); }),
       "buckets");
   add("buckets without pairs", SlotsWithPairs(3, [](Craft&) {}), "missing object 12");
-  add("duplicate key", SlotsWithPairs(3, [](Craft& c) {
-        c.R(RecordType::ArraySingleObject).I32(12).I32(2);
-        c.Class(-13, kPairSlots, {{"key", B::Primitive}, {"value", B::Object}}, true).I32(4).Null();
-        c.WithId(-14, -13).I32(4).Null();
-      }),
+  add("duplicate key",
+      SlotsWithPairs(3,
+                     [](Craft& c) {
+                       c.R(RecordType::ArraySingleObject).I32(12).I32(2);
+                       c.Class(-13, kPairSlots, {{"key", B::Primitive}, {"value", B::Object}}, true).I32(4).Null();
+                       c.WithId(-14, -13).I32(4).Null();
+                     }),
       "holds a key twice");
-  add("two default pairs", SlotsWithPairs(3, [](Craft& c) {
-        c.R(RecordType::ArraySingleObject).I32(12).I32(2).R(RecordType::ObjectNullMultiple256).U8(2);
-      }),
+  add("two default pairs",
+      SlotsWithPairs(3,
+                     [](Craft& c) {
+                       c.R(RecordType::ArraySingleObject).I32(12).I32(2).R(RecordType::ObjectNullMultiple256).U8(2);
+                     }),
       "holds a key twice");
-  add("pair of the wrong map", SlotsWithPairs(3, [](Craft& c) {
-        c.R(RecordType::ArraySingleObject).I32(12).I32(1);
-        c.Class(-13, kPairStrInt, {{"key", B::String}, {"value", B::Primitive}}, true).String(14, "k").I32(4);
-      }),
+  add("pair of the wrong map",
+      SlotsWithPairs(
+          3,
+          [](Craft& c) {
+            c.R(RecordType::ArraySingleObject).I32(12).I32(1);
+            c.Class(-13, kPairStrInt, {{"key", B::String}, {"value", B::Primitive}}, true).String(14, "k").I32(4);
+          }),
       "wrong class");
-  add("pair without a key", SlotsWithPairs(3, [](Craft& c) {
-        c.R(RecordType::ArraySingleObject).I32(12).I32(1);
-        c.Class(-13, kPairSlots, {{"value", B::Object}}, true).Null();
-      }),
+  add("pair without a key",
+      SlotsWithPairs(3,
+                     [](Craft& c) {
+                       c.R(RecordType::ArraySingleObject).I32(12).I32(1);
+                       c.Class(-13, kPairSlots, {{"value", B::Object}}, true).Null();
+                     }),
       "pair without a key");
   {
     Craft c = Player({{"unique_ids", B::SystemClass, P::Int32, kDictStrInt}});

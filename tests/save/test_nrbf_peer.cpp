@@ -53,7 +53,8 @@ std::vector<uint8_t> ReadBytes(const fs::path& p) {
 }
 
 void WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // The peer program, compiled once per source text and shared by the test
@@ -85,7 +86,8 @@ class Peer {
       error_ = "cannot read " + source.string();
       return;
     }
-    const fs::path dir = fs::temp_directory_path() / ("hollowfen-save-peer-" + std::to_string(std::hash<std::string>()(text)));
+    const fs::path dir =
+        fs::temp_directory_path() / ("hollowfen-save-peer-" + std::to_string(std::hash<std::string>()(text)));
     exe_ = dir / "SavePeer.exe";
     if (!fs::exists(exe_)) {
       // Compiled in a private folder under the final file name, then moved into place:
@@ -153,8 +155,8 @@ struct Sample {
 // bare: null strings come back as empty ones; distinct: equal strings that
 // mono writes twice we write once.
 const Sample kSamples[] = {
-    {"new", true},     {"full", true},  {"holes", true},  {"bare", false},    {"unicode", true},
-    {"floats", true},  {"many", true},  {"shared", true}, {"distinct", false},
+    {"new", true},    {"full", true}, {"holes", true},  {"bare", false},     {"unicode", true},
+    {"floats", true}, {"many", true}, {"shared", true}, {"distinct", false},
 };
 
 class PeerSampleTest : public PeerTest, public ::testing::WithParamInterface<Sample> {};
@@ -180,7 +182,8 @@ TEST_P(PeerSampleTest, MonoReadsOurRewriteAsItsOwnFile) {
 // The formatter style that leaves member types out where the class gives them.
 TEST_P(PeerSampleTest, WeReadMonosUntypedStyle) {
   const fs::path out = File("untyped.mono");
-  const RunResult r = Peer::Get().Call(std::string("write-sample ") + GetParam().kind + " " + Quote(out) + " --types-when-needed");
+  const RunResult r =
+      Peer::Get().Call(std::string("write-sample ") + GetParam().kind + " " + Quote(out) + " --types-when-needed");
   ASSERT_EQ(r.status, 0) << r.out;
   const std::vector<uint8_t> bytes = ReadBytes(out);
   std::unique_ptr<PlayerData> ours = ReadPlayerData(bytes);
@@ -241,7 +244,8 @@ TEST_F(PeerTest, OneObjectInTheFileIsOneRecordInMemory) {
   EXPECT_EQ(*p->inventory->find(1), stack);
   EXPECT_EQ(*p->equipped_items->find(10), stack);
   EXPECT_EQ(*(*p->stored_items->find("b1"))->items.find(2), stack);
-  EXPECT_EQ(*p->timed_bonus_effects->find(BonusType::SpeedBoost), *p->timed_bonus_effects->find(BonusType::AttackBoost));
+  EXPECT_EQ(*p->timed_bonus_effects->find(BonusType::SpeedBoost),
+            *p->timed_bonus_effects->find(BonusType::AttackBoost));
   EXPECT_EQ(*p->dropped_items->find("same"), *p->dropped_items->find("alias"));
 }
 
@@ -261,7 +265,9 @@ TEST_F(PeerTest, OlderRecordKeepsItsMissingMapsNone) {
 
 // ---------------------------------------------------------------- records made here
 
-InventoryItemRef Item(const std::string& id, int32_t q, float d) { return std::make_shared<InventoryItemData>(id, q, d); }
+InventoryItemRef Item(const std::string& id, int32_t q, float d) {
+  return std::make_shared<InventoryItemData>(id, q, d);
+}
 
 // The "full" sample of the peer, built here through the same map operations.
 std::unique_ptr<PlayerData> FullRecord() {
@@ -289,8 +295,10 @@ std::unique_ptr<PlayerData> FullRecord() {
   p->unique_ids->set("fire_03_fire", 12);
   p->unlocked_ids->set("axe", true);
   p->unlocked_ids->set("campfire", true);
-  p->timed_bonus_effects->set(BonusType::SpeedBoost, std::make_shared<TimedBonusData>(TimedBonusData{BonusType::SpeedBoost, 2.5f, 1.2f}));
-  p->timed_bonus_effects->set(BonusType::HealthUp, std::make_shared<TimedBonusData>(TimedBonusData{BonusType::HealthUp, 0.75f, 5}));
+  p->timed_bonus_effects->set(BonusType::SpeedBoost,
+                              std::make_shared<TimedBonusData>(TimedBonusData{BonusType::SpeedBoost, 2.5f, 1.2f}));
+  p->timed_bonus_effects->set(BonusType::HealthUp,
+                              std::make_shared<TimedBonusData>(TimedBonusData{BonusType::HealthUp, 0.75f, 5}));
   p->inventory->set(0, Item("wood", 12, 0));
   p->inventory->set(1, Item("stone", 3, 0));
   p->inventory->set(2, Item("apple", 2, 48));
@@ -301,13 +309,13 @@ std::unique_ptr<PlayerData> FullRecord() {
   p->equipped_items->set(20, Item("hat", 1, 99));
   p->removed_objects->set("rock_17", 1);
   p->removed_objects->set("tree_09", 1);
-  p->dropped_items->set("dropA0000001", std::make_shared<DroppedItemData>(DroppedItemData{
-                                             "dropA0000001", "wood", "Island", {10, 0.5f, -3}, 4, 0}));
-  p->dropped_items->set("dropB0000002", std::make_shared<DroppedItemData>(DroppedItemData{
-                                             "dropB0000002", "apple", "Cave", {-1, 2, 3}, 1, 12.5f}));
-  p->built_constructions->set("buildA00001", std::make_shared<BuiltConstructionData>(BuiltConstructionData{
-                                                 "buildA00001", "campfire", "Island", {5, 0, 5},
-                                                 {0, 0.7071068f, 0, 0.7071068f}, 100}));
+  p->dropped_items->set("dropA0000001", std::make_shared<DroppedItemData>(
+                                            DroppedItemData{"dropA0000001", "wood", "Island", {10, 0.5f, -3}, 4, 0}));
+  p->dropped_items->set("dropB0000002", std::make_shared<DroppedItemData>(
+                                            DroppedItemData{"dropB0000002", "apple", "Cave", {-1, 2, 3}, 1, 12.5f}));
+  p->built_constructions->set(
+      "buildA00001", std::make_shared<BuiltConstructionData>(BuiltConstructionData{
+                         "buildA00001", "campfire", "Island", {5, 0, 5}, {0, 0.7071068f, 0, 0.7071068f}, 100}));
   p->built_constructions->set("buildB00002", std::make_shared<BuiltConstructionData>(BuiltConstructionData{
                                                  "buildB00002", "chest", "Island", {6, 0, 5}, {0, 0, 0, 1}, 50}));
   p->sowed_plants->set("plantA00001", std::make_shared<SowedPlantData>(SowedPlantData{
@@ -349,7 +357,9 @@ TEST_F(PeerTest, MonoReadsRecordsBuiltHere) {
   p->AddAttributeValue(AttributeType::Health, 150, 100);
   p->AddTimedBonus(BonusType::SpeedBoost, 0.5f, 2);
   p->SetUniqueID(std::string("nul\0inside", 10), 3);
-  p->UnlockID("r\xC3\xA9" "cipe");
+  p->UnlockID(
+      "r\xC3\xA9"
+      "cipe");
   p->RemoveObject("tree_1");
   for (int i = 0; i < 1000; ++i) p->SetUniqueID("uid" + std::to_string(i) + "_hp", i);
   for (int i = 0; i < 1000; i += 3) p->RemoveUniqueID("uid" + std::to_string(i) + "_hp");

@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <chrono>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -113,9 +113,7 @@ TEST_F(PlayerDataTest, AttributesClampOnlyWhenAdding) {
   const Case cases[] = {
       {true, 20, -30, 100, 0},    // below 0 gives 0
       {false, 0, 150, 100, 100},  // absent: the added value alone, clamped
-      {true, 20, 30, 100, 50},
-      {true, 90, 20, 100, 100},
-      {false, 0, -5, 100, 0},
+      {true, 20, 30, 100, 50},   {true, 90, 20, 100, 100}, {false, 0, -5, 100, 0},
   };
   for (const Case& c : cases) {
     PlayerData p;
@@ -281,7 +279,11 @@ TEST_F(PlayerDataTest, RecordIdsFollowTheSharedGenerator) {
 // whatever kind of entry holds them, and the earlier entry stays.
 TEST_F(PlayerDataTest, NewRecordIdsNeverRepeatOneTheRecordUses) {
   const std::vector<std::pair<std::string, std::function<void(PlayerData&, const std::string&)>>> holders = {
-      {"dropped item", [](PlayerData& p, const std::string& id) { p.AddDroppedItem("wood", "Meadow", {}, 1, 0); (void)id; }},
+      {"dropped item",
+       [](PlayerData& p, const std::string& id) {
+         p.AddDroppedItem("wood", "Meadow", {}, 1, 0);
+         (void)id;
+       }},
       {"box", [](PlayerData& p, const std::string& id) { p.GetStoredData(id); }},
       {"removed object", [](PlayerData& p, const std::string& id) { p.RemoveObject(id); }},
       {"hit points", [](PlayerData& p, const std::string& id) { p.SetUniqueID(id + "_hp", 3); }},

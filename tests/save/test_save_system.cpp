@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <span>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -174,7 +174,8 @@ TEST_F(SaveSystemTest, WrittenFileReadsBackEqual) {
   p->inventory->set(3, std::make_shared<InventoryItemData>("axe", 1, 50));
   p->Save();
   const std::string bytes = Contents(SaveFile("player"));
-  std::unique_ptr<PlayerData> file = ReadPlayerData(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  std::unique_ptr<PlayerData> file =
+      ReadPlayerData(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   EXPECT_EQ(file->unique_ids->keys(), p->unique_ids->keys());
   EXPECT_EQ((*file->inventory->find(3))->item_id, "axe");
   EXPECT_EQ(file->last_save, p->last_save);
@@ -250,9 +251,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, SaveFailureTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveSystemTest, UnsafeNamesTouchNoFile) {
-  const std::string names[] = {"../escape", "a/b",         "x.data",  "with space", "tab\t",
-                               "caf\xC3\xA9", std::string("nul\0x", 5), std::string(65, 'n'), ".",      "..",
-                               "-"};
+  const std::string names[] = {
+      "../escape",          "a/b", "x.data", "with space", "tab\t", "caf\xC3\xA9", std::string("nul\0x", 5),
+      std::string(65, 'n'), ".",   "..",     "-"};
   const std::set<std::string> before = AllFiles();
   for (const std::string& name : names) {
     SCOPED_TRACE("name \"" + name + "\"");

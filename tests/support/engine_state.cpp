@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/the_audio.h"
 #include "core/exit_zone.h"
+#include "core/the_audio.h"
 #include "core/the_game.h"
 #include "creatures/character.h"
 #include "data/craft_data.h"
@@ -123,8 +123,7 @@ void ResetEngineState(bool check) {
   TheGame::Links() = GameLinks{};
   TheGame::SetMobile(false);  // the default in both modes: mouse and keyboard
 
-  while (NavMeshTool::thread_list().Pop()) {
-  }
+  while (NavMeshTool::thread_list().Pop()) {}
 
   if (Object::LiveCount() != 0) return;
   Object::ResetHandles();

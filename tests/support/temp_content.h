@@ -11,9 +11,7 @@ namespace hollowfen::testing_support {
 
 class TempContent {
  public:
-  explicit TempContent(const std::string& tag = "content") : dir_(tag) {
-    std::filesystem::create_directories(root());
-  }
+  explicit TempContent(const std::string& tag = "content") : dir_(tag) { std::filesystem::create_directories(root()); }
 
   std::filesystem::path root() const { return dir_ / "content"; }
   void Write(const std::string& relative, const std::string& text) const {

@@ -26,9 +26,8 @@ class MeadowScene : public ::testing::Test {
   static constexpr float kDt = 0.02f;
 
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("hf_hud_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("hf_hud_" + std::to_string(::getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     Files::SetDataFolder(dir_);

@@ -70,7 +70,10 @@ class ActionSelectorTest : public MeadowScene {
 using Titles = std::vector<std::string>;
 
 TEST_F(ActionSelectorTest, ShowsTheDoableActionsInOrderUpToTheButtons) {
-  const struct { std::vector<bool> can; Titles shown; } cases[] = {
+  const struct {
+    std::vector<bool> can;
+    Titles shown;
+  } cases[] = {
       {{true, false, true, false, true}, {"Action 0", "Action 2", "Action 4"}},
       {{true, true, true, true, true, true}, {"Action 0", "Action 1", "Action 2", "Action 3"}},
       {{false, false}, {}},

@@ -16,7 +16,10 @@ namespace {
 using GamepadTest = MeadowScene;
 
 TEST_F(GamepadTest, LeftStickWalksPastItsDeadZone) {
-  const struct { float push; bool walks; } cases[] = {{0.1f, false}, {1.0f, true}};
+  const struct {
+    float push;
+    bool walks;
+  } cases[] = {{0.1f, false}, {1.0f, true}};
   for (const auto& c : cases) {
     const glm::vec3 from = PlayerCharacter::Get()->transform().position();
     Input::SetAxis("Pad LeftY", c.push);

@@ -14,13 +14,13 @@
 #include "platform/canvas/canvas_group.h"
 #include "platform/template.h"
 #include "save/unique_id.h"
+#include "support/test_dir.h"
 #include "ui/equip_bar.h"
 #include "ui/hud_fixture.h"
 #include "ui/inventory_bar.h"
 #include "ui/item_selection.h"
 #include "ui/storage_bar.h"
 #include "world/selectable.h"
-#include "support/test_dir.h"
 
 namespace hollowfen::testing_hud {
 namespace {
@@ -61,8 +61,7 @@ class BarTest : public HudTest {
   }
 
   // A bar of `count` slots in a row from `first`, woken once its slots are set.
-  template <typename Bar>
-  Bar* MakeBar(const std::string& name, int count, glm::vec2 first) {
+  template <typename Bar> Bar* MakeBar(const std::string& name, int count, glm::vec2 first) {
     GameObject* go = scene_->CreateObject(name, &canvas_->gameObject());
     go->SetActive(false);
     if constexpr (std::is_same_v<Bar, StorageBar>) go->AddComponent<CanvasGroup>();

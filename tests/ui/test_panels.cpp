@@ -19,8 +19,7 @@ namespace {
 
 class PanelTest : public HudTest {
  protected:
-  template <typename P = UIPanel>
-  P* MakePanel(const std::string& name) {
+  template <typename P = UIPanel> P* MakePanel(const std::string& name) {
     GameObject* go = Rect(name, nullptr, {0, 0}, {200, 200});
     go->AddComponent<CanvasGroup>();
     return go->AddComponent<P>();
@@ -119,9 +118,7 @@ class SlotClickTest : public HudTest {
     HudTest::SetUp();
     slot_ = MakeSlot("Slot", nullptr, {100, 100});
     slot_->type = ItemSlotType::Inventory;
-    auto log = [this](const char* what) {
-      return [this, what](const CraftData*) { events_.push_back(what); };
-    };
+    auto log = [this](const char* what) { return [this, what](const CraftData*) { events_.push_back(what); }; };
     slot_->onClick.AddListener(log("click"));
     slot_->onClickDouble.AddListener(log("double"));
     slot_->onClickRight.AddListener(log("right"));
@@ -184,7 +181,11 @@ TEST_F(SlotClickTest, LongPressReportsOncePastHalfASecond) {
 }
 
 TEST_F(SlotClickTest, DigitKeysAnswerInventorySlotsZeroToNine) {
-  struct Case { int index; const char* key; bool answers; };
+  struct Case {
+    int index;
+    const char* key;
+    bool answers;
+  };
   const Case cases[] = {{0, "1", true}, {8, "9", true}, {9, "0", true}, {9, "1", false}, {12, "3", false}};
   for (const Case& c : cases) {
     slot_->index = c.index;
@@ -211,19 +212,20 @@ TEST_F(PanelTest, SlotShowsCountDurabilityAndSpoilage) {
   const glm::vec4 red = HudLinks::FilterRed(), yellow = HudLinks::FilterYellow();
 
   struct Case {
-    const ItemData* item; int quantity; float durability;
-    const char* value; const char* dura; bool filter; glm::vec4 filter_color;
+    const ItemData* item;
+    int quantity;
+    float durability;
+    const char* value;
+    const char* dura;
+    bool filter;
+    glm::vec4 filter_color;
   };
   const Case cases[] = {
-      {berry, 1, 100, nullptr, nullptr, false, {}},
-      {berry, 2, 100, "2", nullptr, false, {}},
+      {berry, 1, 100, nullptr, nullptr, false, {}}, {berry, 2, 100, "2", nullptr, false, {}},
       {berry, 3, 80, "3", nullptr, false, {}},  // spoiling but fresh: no durability shown
-      {berry, 1, 45, nullptr, "45%", false, {}},
-      {berry, 1, 35, nullptr, "35%", true, yellow},
-      {berry, 1, 21, nullptr, "21%", true, yellow},
-      {berry, 1, 20, nullptr, "20%", true, red},
-      {axe, 1, 40, nullptr, "80%", false, {}},
-      {axe, 1, 50, nullptr, nullptr, false, {}},
+      {berry, 1, 45, nullptr, "45%", false, {}},    {berry, 1, 35, nullptr, "35%", true, yellow},
+      {berry, 1, 21, nullptr, "21%", true, yellow}, {berry, 1, 20, nullptr, "20%", true, red},
+      {axe, 1, 40, nullptr, "80%", false, {}},      {axe, 1, 50, nullptr, nullptr, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.item->id << " x" << c.quantity << " @" << c.durability);
@@ -272,7 +274,9 @@ TEST_F(PanelTest, SlotShowsCountDurabilityAndSpoilage) {
 
 TEST_F(PanelTest, GainAnimationPlaysWhenTheContentChanges) {
   std::vector<std::string> triggers;
-  HudLinks::Get().animate_trigger = [&](GameObject& go, const std::string& t) { triggers.push_back(go.name + " " + t); };
+  HudLinks::Get().animate_trigger = [&](GameObject& go, const std::string& t) {
+    triggers.push_back(go.name + " " + t);
+  };
   ItemSlot* slot = MakeSlot("Slot", nullptr, {0, 0});
   const ItemData* wood = Define("wood");
   const ItemData* stone = Define("stone");
@@ -350,9 +354,17 @@ TEST_F(PanelTest, ClockShowsDayTimeAndAFillThatTurnsAtNoon) {
   clock->clock_fill = go->AddComponent<UIImage>();
   go->SetActive(true);
 
-  struct Case { float t; const char* text; float fill; bool clockwise; };
-  const Case cases[] = {{18.5f, "18:30", 1.0f - 6.5f / 12.0f, false}, {6.0f, "6:00", 0.5f, true},
-                        {12.0f, "12:00", 1.0f, true}, {13.5f, "13:30", 0.875f, false}, {0.25f, "0:15", 0.25f / 12, true}};
+  struct Case {
+    float t;
+    const char* text;
+    float fill;
+    bool clockwise;
+  };
+  const Case cases[] = {{18.5f, "18:30", 1.0f - 6.5f / 12.0f, false},
+                        {6.0f, "6:00", 0.5f, true},
+                        {12.0f, "12:00", 1.0f, true},
+                        {13.5f, "13:30", 0.875f, false},
+                        {0.25f, "0:15", 0.25f / 12, true}};
   record_->day = 3;
   for (const Case& c : cases) {
     record_->day_time = c.t;

@@ -2,22 +2,22 @@
 // loading from the menus, the sound button and the one item selection.
 #include <gtest/gtest.h>
 
+#include "platform/canvas/ui_button.h"
+#include "platform/canvas/ui_image.h"
+#include "platform/canvas/ui_rect.h"
+#include "platform/canvas/ui_text.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "player/joystick_mobile.h"
 #include "player/player_controls.h"
 #include "player/player_controls_mouse.h"
 #include "save/player_data.h"
-#include "ui/meadow_scene.h"
 #include "ui/action_selector.h"
 #include "ui/equip_bar.h"
 #include "ui/inventory_bar.h"
-#include "ui/item_slot.h"
 #include "ui/item_selection.h"
-#include "platform/canvas/ui_button.h"
-#include "platform/canvas/ui_image.h"
-#include "platform/canvas/ui_rect.h"
-#include "platform/canvas/ui_text.h"
+#include "ui/item_slot.h"
+#include "ui/meadow_scene.h"
 #include "ui/the_ui.h"
 #include "ui/ui_panel.h"
 

@@ -1,10 +1,10 @@
 // The active area around the camera's point of interest, and the day and
 // night light of TheRender.
 #include "core/the_game.h"
+#include "platform/mathf.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
-#include "platform/mathf.h"
 #include "world/the_render.h"
 #include "world/world_fixture.h"
 
@@ -41,7 +41,7 @@ class ActiveArea : public WorldTest {
 TEST_F(ActiveArea, FarObjectsSleepAndWakeAgain) {
   // The centre is 10 ahead of the camera (facing +z): (0, 0, 10).
   Selectable* near_one = Thing({0, 0, 20});
-  Selectable* far_one = Thing({0, 0, 50});       // exactly 40 from the centre: outside
+  Selectable* far_one = Thing({0, 0, 50});  // exactly 40 from the centre: outside
   Selectable* scaled_in = Thing({0, 0, 55}, [](Selectable& s) { s.active_range = 46; });
   render_->UpdateActiveArea();
 
@@ -50,8 +50,8 @@ TEST_F(ActiveArea, FarObjectsSleepAndWakeAgain) {
   EXPECT_FALSE(far_one->IsActive());
   EXPECT_FALSE(far_one->enabled());
   EXPECT_FALSE(Script(far_one).enabled());
-  EXPECT_TRUE(far_one->GetComponent<MeshRenderer>()->enabled());   // still drawn
-  EXPECT_TRUE(far_one->GetComponent<SphereCollider>()->enabled()); // still solid
+  EXPECT_TRUE(far_one->GetComponent<MeshRenderer>()->enabled());    // still drawn
+  EXPECT_TRUE(far_one->GetComponent<SphereCollider>()->enabled());  // still solid
   EXPECT_TRUE(far_one->gameObject().activeSelf());
   EXPECT_FALSE(Listed(far_one));
   EXPECT_EQ(Selectable::GetNearest({0, 0, 50}, 1), nullptr);
@@ -83,7 +83,9 @@ TEST_F(ActiveArea, TurnOffObjectsDeactivatesTheWholeObject) {
 }
 
 TEST_F(ActiveArea, AlwaysRunScriptsAndDontOptimize) {
-  struct Case { bool turn_off_objects; };
+  struct Case {
+    bool turn_off_objects;
+  };
   for (Case c : {Case{false}, Case{true}}) {
     render_->turn_off_objects = c.turn_off_objects;
     Selectable* runner = Thing({0, 0, 100}, [](Selectable& s) { s.always_run_scripts = true; });

@@ -65,7 +65,7 @@ TEST_F(ConstructionTest, NearestAndByUidQueriesFollowTheRules) {
   Construction* a = Construction::Create(ConstructionDef("crate"), {3, 0, 0});
   Construction* b = Construction::Create(ConstructionDef("crate"), {-3, 0, 0});
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(Construction::GetNearest({0, 0, 0}, 10), a);  // a tie keeps the earlier
+  EXPECT_EQ(Construction::GetNearest({0, 0, 0}, 10), a);       // a tie keeps the earlier
   EXPECT_EQ(Construction::GetNearest({0, 0, 0}, 3), nullptr);  // exactly at the range is not found
   EXPECT_EQ(Construction::GetByUID(b->GetUID()), b);
   EXPECT_EQ(Construction::GetByUID(""), nullptr);

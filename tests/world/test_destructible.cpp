@@ -36,7 +36,11 @@ class DestructibleTest : public WorldTest {
 };
 
 TEST_F(DestructibleTest, EveryHitRemovesAtLeastOnePoint) {
-  struct Case { int armor; int hit; int lost; };
+  struct Case {
+    int armor;
+    int hit;
+    int lost;
+  };
   for (Case c : {Case{5, 3, 1}, Case{0, 0, 1}, Case{2, 10, 8}, Case{0, -4, 1}, Case{3, 4, 1}}) {
     Destructible* d = Make({0, 0, 0}, "rock", [&](Destructible& x) { x.armor = c.armor; });
     int damaged = 0;

@@ -163,12 +163,14 @@ TEST_F(ItemTest, SnapsToTheGroundUnlessTheHoleIsTooDeep) {
   Ground(-25.0f, {20, 0}, {10, 10});  // a floor deeper than the ray reaches
   ItemData* stone = Define("stone");
 
-  struct Case { glm::vec3 at; float expected_y; const char* why; };
+  struct Case {
+    glm::vec3 at;
+    float expected_y;
+    const char* why;
+  };
   const Case cases[] = {
-      {{0, 10, 0}, 0.0f, "falls onto the ground"},
-      {{1, 0.05f, 1}, 0.05f, "already grounded: stays"},
-      {{2, 19.9f, 0}, 0.0f, "within the long ray"},
-      {{20, 3, 0}, 3.0f, "over a deep hole: stays"},
+      {{0, 10, 0}, 0.0f, "falls onto the ground"},  {{1, 0.05f, 1}, 0.05f, "already grounded: stays"},
+      {{2, 19.9f, 0}, 0.0f, "within the long ray"}, {{20, 3, 0}, 3.0f, "over a deep hole: stays"},
       {{40, 3, 0}, 3.0f, "nothing below: stays"},
   };
   std::vector<Item*> items;

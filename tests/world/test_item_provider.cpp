@@ -79,9 +79,8 @@ TEST_F(ProviderTest, ModelsShowTheStockAndTheStockIsKept) {
 TEST_F(ProviderTest, GrowsOnlyInsideTheActiveArea) {
   TheRender* render = scene_->CreateObject("Render")->AddComponent<TheRender>();
   ItemProvider* far_bush = Bush({0, 0, 200}, "far");
-  ItemProvider* always = Bush({0, 0, 200}, "always", 0, [](ItemProvider& p) {
-    p.GetComponent<Selectable>()->always_run_scripts = true;
-  });
+  ItemProvider* always =
+      Bush({0, 0, 200}, "always", 0, [](ItemProvider& p) { p.GetComponent<Selectable>()->always_run_scripts = true; });
   render->UpdateActiveArea();
   StepHours(5.0f);
   EXPECT_EQ(far_bush->GetNbItem(), 1);
@@ -89,13 +88,19 @@ TEST_F(ProviderTest, GrowsOnlyInsideTheActiveArea) {
 }
 
 TEST_F(ProviderTest, TakeByDefaultGivesOneThroughThePlayersAction) {
-  struct Action { std::string anim; float duration; std::function<void()> done; };
+  struct Action {
+    std::string anim;
+    float duration;
+    std::function<void()> done;
+  };
   std::vector<Action> actions;
   std::vector<int> gained;
   WorldLinks& links = WorldLinks::Get();
   links.take_anim = [](PlayerCharacter*) { return std::string("take"); };
   links.trigger_action = [&](PlayerCharacter*, const std::string& anim, const glm::vec3&, float duration,
-                             std::function<void()> done) { actions.push_back({anim, duration, std::move(done)}); };
+                             std::function<void()> done) {
+    actions.push_back({anim, duration, std::move(done)});
+  };
   links.gain_item = [&](PlayerCharacter*, const ItemData* item, int quantity, const glm::vec3&) {
     if (item == berry_) gained.push_back(quantity);
   };

@@ -23,14 +23,13 @@ TEST_F(SelectableHover, OutlineFollowsTheHoverOneFrameLate) {
     g.GetComponent<Selectable>()->outline = line;
   });
 
-  struct Frame { bool pointing, building, hovered, outline_shown; };
+  struct Frame {
+    bool pointing, building, hovered, outline_shown;
+  };
   const Frame frames[] = {
-      {false, false, false, false},
-      {true, false, true, false},  // hovered now, the outline shows next frame
-      {true, false, true, true},
-      {true, true, false, true},   // build mode: no hover
-      {true, true, false, false},
-      {false, false, false, false},
+      {false, false, false, false}, {true, false, true, false},  // hovered now, the outline shows next frame
+      {true, false, true, true},    {true, true, false, true},   // build mode: no hover
+      {true, true, false, false},   {false, false, false, false},
   };
   for (const Frame& f : frames) {
     pointing = f.pointing;
@@ -101,9 +100,8 @@ TEST_F(SelectableHover, ObjectsWithGroupsGetAMergeIndicator) {
   WorldLinks::Get().set_merge_fx_target = [&](GameObject&, Selectable& s) { targets.push_back(&s); };
 
   GroupData* fire = Group("fire");
-  Selectable* campfire = MakeSelectable({3, 0, 1}, "", [&](GameObject& g) {
-    g.GetComponent<Selectable>()->groups = {fire};
-  });
+  Selectable* campfire =
+      MakeSelectable({3, 0, 1}, "", [&](GameObject& g) { g.GetComponent<Selectable>()->groups = {fire}; });
   MakeSelectable({5, 0, 0});  // no groups: no indicator
   scene_->Step(kDt);
 

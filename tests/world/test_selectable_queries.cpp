@@ -14,12 +14,15 @@ TEST_F(SelectableQueries, RangeIsStrictAndTiesGoToTheEarlierEntry) {
   Selectable* b = MakeSelectable({0, 0, 3});  // same distance, later in active_list
   Selectable* far = MakeSelectable({0, 5, 0});
 
-  struct Case { glm::vec3 from; float range; Selectable* expected; const char* why; };
+  struct Case {
+    glm::vec3 from;
+    float range;
+    Selectable* expected;
+    const char* why;
+  };
   const Case cases[] = {
-      {{0, 0, 0}, 10, a, "tie: the earlier entry"},
-      {{0, 0, 0}, 3, nullptr, "exactly at the range: not found"},
-      {{0, 0, 0}, 3.001f, a, "just inside the range"},
-      {{0, 0, 2.9f}, 10, b, "nearer wins whatever the order"},
+      {{0, 0, 0}, 10, a, "tie: the earlier entry"},    {{0, 0, 0}, 3, nullptr, "exactly at the range: not found"},
+      {{0, 0, 0}, 3.001f, a, "just inside the range"}, {{0, 0, 2.9f}, 10, b, "nearer wins whatever the order"},
       {{0, 5, 0.5f}, 1, far, "only one in range"},
   };
   for (const Case& c : cases) EXPECT_EQ(Selectable::GetNearest(c.from, c.range), c.expected) << c.why;
@@ -40,7 +43,8 @@ TEST_F(SelectableQueries, EachQueryAcceptsOnlyItsKind) {
   listened->onUse.AddListener([](PlayerCharacter*) {});
   Selectable* hovered = MakeSelectable({3, 0, 0});
   hovered->is_hovered = true;
-  Selectable* pond = MakeSelectable({4, 0, 0}, "", [&](GameObject& g) { g.GetComponent<Selectable>()->groups = {water}; });
+  Selectable* pond =
+      MakeSelectable({4, 0, 0}, "", [&](GameObject& g) { g.GetComponent<Selectable>()->groups = {water}; });
   Selectable* near_use = MakeSelectable({2.5f, 0, 0});
   near_use->use_range = 3;
 

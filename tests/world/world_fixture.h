@@ -51,9 +51,7 @@ class WorldTest : public ::testing::Test {
     NewScene();
   }
 
-  void TearDown() override {
-    scene_.reset();
-  }
+  void TearDown() override { scene_.reset(); }
 
   PlayerData& Record() { return *PlayerData::Get(); }
 
@@ -98,9 +96,8 @@ class WorldTest : public ::testing::Test {
 
   // A static box whose top face is at `top`, centred on (x, z).
   GameObject* Ground(float top, glm::vec2 xz = {0, 0}, glm::vec2 size = {40, 40}) {
-    return Build("Ground", {xz.x, top - 0.5f, xz.y}, [&](GameObject& g) {
-      g.AddComponent<BoxCollider>()->size = glm::vec3(size.x, 1.0f, size.y);
-    });
+    return Build("Ground", {xz.x, top - 0.5f, xz.y},
+                 [&](GameObject& g) { g.AddComponent<BoxCollider>()->size = glm::vec3(size.x, 1.0f, size.y); });
   }
 
   ItemData* Define(const std::string& id, DurabilityType type = DurabilityType::None, float durability = 0,

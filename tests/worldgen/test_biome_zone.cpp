@@ -15,8 +15,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "save/unique_id.h"
 #include "world/selectable.h"
-#include "worldgen/world_generator.h"
 #include "worldgen/world_gen_tool.h"
+#include "worldgen/world_generator.h"
 #include "worldgen_test_content.h"
 
 using namespace hollowfen;
@@ -29,7 +29,10 @@ glm::vec3 V(float x, float z) { return {x, 0.0f, z}; }
 
 TEST(WorldGenToolTest, PolygonRoutines) {
   const std::vector<glm::vec3> tri{V(0, 0), V(0, 10), V(10, 0)};
-  struct Case { glm::vec3 p; bool inside; };
+  struct Case {
+    glm::vec3 p;
+    bool inside;
+  };
   const Case cases[] = {{V(1, 1), true}, {V(4, 4), true}, {V(6, 6), false}, {V(-1, 1), false}, {V(1, -0.1f), false}};
   for (const Case& c : cases) EXPECT_EQ(WorldGenTool::IsPointInPolygon(c.p, tri), c.inside) << c.p.x << "," << c.p.z;
   EXPECT_FALSE(WorldGenTool::IsPointInPolygon(V(0, 0), {}));
@@ -132,7 +135,11 @@ TEST_F(BiomeZoneTest, WaterHasAFloorABlockingColliderAndADrinkSurface) {
   GameObject* drink = &floor->transform().GetChild(1)->gameObject();
   EXPECT_EQ(blocker->name, "water-collider");
   EXPECT_EQ(drink->name, "water-drink");
-  struct Expect { GameObject* go; float top, bottom; bool trigger; };
+  struct Expect {
+    GameObject* go;
+    float top, bottom;
+    bool trigger;
+  };
   for (const Expect& e : {Expect{floor, -1, -10, false}, Expect{blocker, 4, -10, false}, Expect{drink, 0, -1, true}}) {
     EXPECT_EQ(e.go->layer, 4) << e.go->name;
     const Mesh& mesh = *e.go->GetComponent<MeshFilter>()->mesh();
@@ -207,11 +214,14 @@ TEST_F(BiomeZoneTest, TheCapRoundsHalvesToEven) {
 }
 
 TEST_F(BiomeZoneTest, EdgeRules) {
-  struct Case { const char* tmpl; float min_dist, max_dist; };
+  struct Case {
+    const char* tmpl;
+    float min_dist, max_dist;
+  };
   const Case cases[] = {
-      {"reed", 1, 3},        // NearEdge, edge_dist 3, size 1
-      {"hut", 5, 1e9f},      // AvoidEdge, edge_dist 5
-      {"stone", 1, 1e9f},    // Default, size 1
+      {"reed", 1, 3},      // NearEdge, edge_dist 3, size 1
+      {"hut", 5, 1e9f},    // AvoidEdge, edge_dist 5
+      {"stone", 1, 1e9f},  // Default, size 1
   };
   const std::vector<glm::vec3> poly = Rectangle();
   for (const Case& c : cases) {
@@ -275,7 +285,8 @@ ZoneResult Result(BiomeZone& zone) {
 TEST_F(BiomeZoneTest, SameZoneSeedSameObjectsAndIds) {
   auto biome = std::make_unique<BiomeData>();
   biome->id = "mixed";
-  biome->spawns = {AssetDatabase::Find<BiomeSpawnData>("grass_stones"), AssetDatabase::Find<BiomeSpawnData>("grass_pebbles")};
+  biome->spawns = {AssetDatabase::Find<BiomeSpawnData>("grass_stones"),
+                   AssetDatabase::Find<BiomeSpawnData>("grass_pebbles")};
   BiomeZone* zone = MakeZone(scene, Rectangle(60, 40), biome.get(), 1234);
   zone->GenerateTerrain();
   auto run = [&](int seed) {
@@ -298,7 +309,8 @@ TEST_F(BiomeZoneTest, SameZoneSeedSameObjectsAndIds) {
 TEST_F(BiomeZoneTest, IndexedSpacingTestsGiveThePlainScansResult) {
   auto biome = std::make_unique<BiomeData>();
   biome->id = "mixed";
-  biome->spawns = {AssetDatabase::Find<BiomeSpawnData>("grass_stones"), AssetDatabase::Find<BiomeSpawnData>("grass_pebbles"),
+  biome->spawns = {AssetDatabase::Find<BiomeSpawnData>("grass_stones"),
+                   AssetDatabase::Find<BiomeSpawnData>("grass_pebbles"),
                    &*groups_.emplace_back(std::make_unique<BiomeSpawnData>())};
   groups_.back()->asset_name = "dense";
   groups_.back()->spawns = {{Tmpl("bare"), 1}, {Tmpl("reed"), 1}, {Tmpl("pebble"), 0.5f}};

@@ -23,11 +23,14 @@ glm::vec3 V(float x, float z) { return {x, 0.0f, z}; }
 // ---- Predicates ----
 
 TEST(VoronoiPredicates, OrientationCountsCollinearAsClockwise) {
-  struct Case { glm::vec2 a, b, c; bool clockwise; };
+  struct Case {
+    glm::vec2 a, b, c;
+    bool clockwise;
+  };
   const Case cases[] = {
-      {P(0, 0), P(0, 1), P(1, 0), true},    // up, then right: clockwise seen from above
+      {P(0, 0), P(0, 1), P(1, 0), true},  // up, then right: clockwise seen from above
       {P(0, 0), P(1, 0), P(0, 1), false},
-      {P(0, 0), P(1, 1), P(2, 2), true},    // collinear: value 0
+      {P(0, 0), P(1, 1), P(2, 2), true},  // collinear: value 0
       {P(5, 5), P(5, 9), P(8, 1), true},
   };
   for (const Case& c : cases)
@@ -50,10 +53,12 @@ TEST(VoronoiPredicates, CircleCentreOfOrdinaryAndDegenerateTriangles) {
   // Ordinary: the two-slope formula's own point, (3, -1) here exactly.
   EXPECT_EQ(Voronoi::CalculateCircleCenter(V(0, 0), V(4, 2), V(6, -2)), V(3, -1));
   // Triangles the slopes cannot handle still get their true centre.
-  struct Case { glm::vec3 a, b, c, centre; };
+  struct Case {
+    glm::vec3 a, b, c, centre;
+  };
   const Case cases[] = {
-      {V(0, 0), V(0, 4), V(2, 2), V(0, 2)},   // vertical first side
-      {V(2, 2), V(0, 0), V(0, 4), V(0, 2)},   // vertical second side
+      {V(0, 0), V(0, 4), V(2, 2), V(0, 2)},            // vertical first side
+      {V(2, 2), V(0, 0), V(0, 4), V(0, 2)},            // vertical second side
       {V(0, 0), V(4, 0), V(2, 3), V(2, 5.0f / 6.0f)},  // horizontal first side
       {V(-600, 0), V(0, 600), V(0, -600), V(0, 0)},    // the far sites' first triangle
   };
@@ -70,31 +75,36 @@ TEST(VoronoiPredicates, CircleCentreOfOrdinaryAndDegenerateTriangles) {
 }
 
 TEST(VoronoiPredicates, QuadrilateralConvexity) {
-  struct Case { glm::vec2 a, b, c, d; bool convex; };
+  struct Case {
+    glm::vec2 a, b, c, d;
+    bool convex;
+  };
   const Case cases[] = {
-      {P(0, 0), P(0, 1), P(1, 1), P(1, 0), true},       // square, clockwise
-      {P(0, 0), P(1, 0), P(1, 1), P(0, 1), true},       // square, the other way
-      {P(0, 0), P(1, 1), P(2, 0), P(1, -3), true},      // kite
-      {P(0, 0), P(1, 1), P(2, 0), P(1, 3), false},      // b inside triangle acd
-      {P(0, 0), P(2, 2), P(4, 0), P(2, 1), false},      // d inside triangle abc (a dart)
+      {P(0, 0), P(0, 1), P(1, 1), P(1, 0), true},   // square, clockwise
+      {P(0, 0), P(1, 0), P(1, 1), P(0, 1), true},   // square, the other way
+      {P(0, 0), P(1, 1), P(2, 0), P(1, -3), true},  // kite
+      {P(0, 0), P(1, 1), P(2, 0), P(1, 3), false},  // b inside triangle acd
+      {P(0, 0), P(2, 2), P(4, 0), P(2, 1), false},  // d inside triangle abc (a dart)
       {P(0, 0), P(0, 2), P(2, 2), P(0.5f, 1.5f), false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Voronoi::IsQuadrilateralConvex(c.a, c.b, c.c, c.d), c.convex)
-        << "(" << c.d.x << ", " << c.d.y << ")";
+    EXPECT_EQ(Voronoi::IsQuadrilateralConvex(c.a, c.b, c.c, c.d), c.convex) << "(" << c.d.x << ", " << c.d.y << ")";
 }
 
 TEST(VoronoiPredicates, SegmentIntersectionAndItsEndPointMargin) {
-  struct Case { glm::vec2 p1, p2, p3, p4; bool with_ends, without_ends; };
+  struct Case {
+    glm::vec2 p1, p2, p3, p4;
+    bool with_ends, without_ends;
+  };
   const Case cases[] = {
-      {P(0, 0), P(2, 2), P(0, 2), P(2, 0), true, true},                // crossing
-      {P(0, 0), P(1, 0), P(0, 1), P(1, 1), false, false},              // parallel: D = 0
-      {P(0, 0), P(2, 0), P(1, 0), P(1, 5), false, false},              // T: touches at ub = 0
-      {P(0, 0), P(1, 0), P(1, 0), P(2, 3), false, false},              // shared end point
-      {P(0, 0), P(1, 0), P(0.00002f, -1), P(0.00002f, 1), true, true},    // just inside the end margin
+      {P(0, 0), P(2, 2), P(0, 2), P(2, 0), true, true},                     // crossing
+      {P(0, 0), P(1, 0), P(0, 1), P(1, 1), false, false},                   // parallel: D = 0
+      {P(0, 0), P(2, 0), P(1, 0), P(1, 5), false, false},                   // T: touches at ub = 0
+      {P(0, 0), P(1, 0), P(1, 0), P(2, 3), false, false},                   // shared end point
+      {P(0, 0), P(1, 0), P(0.00002f, -1), P(0.00002f, 1), true, true},      // just inside the end margin
       {P(0, 0), P(1, 0), P(0.000005f, -1), P(0.000005f, 1), false, false},  // within it
       {P(0, 0), P(1, 0), P(0.999995f, -1), P(0.999995f, 1), false, false},
-      {P(0, 0), P(1, 0), P(3, -1), P(3, 1), false, false},             // lines meet beyond p2
+      {P(0, 0), P(1, 0), P(3, -1), P(3, 1), false, false},  // lines meet beyond p2
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Voronoi::AreLinesIntersecting(c.p1, c.p2, c.p3, c.p4, true), c.with_ends) << c.p3.x;
@@ -156,12 +166,12 @@ TEST(VoronoiClipping, ChainingDropsShortEdgesTurnsEdgesAndToleratesGaps) {
   // A square cell around the origin whose edges come in any direction, with
   // one edge shorter than 0.1 and end points up to 0.09 apart.
   std::vector<VoronoiCell> cells{CellWith(V(0, 0), {
-                                              {V(-5, -5), V(-5, 5)},
-                                              {V(5, 5.05f), V(-5, 5)},   // reversed, 0.05 off
-                                              {V(5, 5), V(5.02f, 5.01f)},  // shorter than 0.1
-                                              {V(5, -5), V(5.0f, 5.0f)},
-                                              {V(-5.09f, -5), V(5, -5)},  // reversed, 0.09 off
-                                          })};
+                                                       {V(-5, -5), V(-5, 5)},
+                                                       {V(5, 5.05f), V(-5, 5)},     // reversed, 0.05 off
+                                                       {V(5, 5), V(5.02f, 5.01f)},  // shorter than 0.1
+                                                       {V(5, -5), V(5.0f, 5.0f)},
+                                                       {V(-5.09f, -5), V(5, -5)},  // reversed, 0.09 off
+                                                   })};
   Voronoi::ClipDiagram(cells, 100);
   const VoronoiCell& cell = cells[0];
   EXPECT_EQ(cell.edges.size(), 4u);
@@ -176,10 +186,8 @@ TEST(VoronoiClipping, ChainingDropsShortEdgesTurnsEdgesAndToleratesGaps) {
     EXPECT_NEAR(std::abs(p.z), 5.0f, 0.1f);
   }
   // A gap over 0.1 breaks the chain: fewer corners than edges.
-  std::vector<VoronoiCell> broken{CellWith(V(0, 0), {{V(-5, -5), V(-5, 5)},
-                                                     {V(-5, 5.11f), V(5, 5)},
-                                                     {V(5, 5), V(5, -5)},
-                                                     {V(5, -5), V(-5, -5)}})};
+  std::vector<VoronoiCell> broken{
+      CellWith(V(0, 0), {{V(-5, -5), V(-5, 5)}, {V(-5, 5.11f), V(5, 5)}, {V(5, 5), V(5, -5)}, {V(5, -5), V(-5, -5)}})};
   Voronoi::ClipDiagram(broken, 100);
   EXPECT_LT(broken[0].borderCoordinates.size(), 4u);
   // A cell whose only edge is too short has no border at all.
@@ -190,10 +198,9 @@ TEST(VoronoiClipping, ChainingDropsShortEdgesTurnsEdgesAndToleratesGaps) {
 }
 
 TEST(VoronoiClipping, BordersStayInsideTheMapSquare) {
-  std::vector<VoronoiCell> cells{CellWith(V(0, 0), {{V(-50, -50), V(-50, 50)},
-                                                    {V(-50, 50), V(50, 50)},
-                                                    {V(50, 50), V(50, -50)},
-                                                    {V(50, -50), V(-50, -50)}})};
+  std::vector<VoronoiCell> cells{CellWith(
+      V(0, 0),
+      {{V(-50, -50), V(-50, 50)}, {V(-50, 50), V(50, 50)}, {V(50, 50), V(50, -50)}, {V(50, -50), V(-50, -50)}})};
   Voronoi::ClipDiagram(cells, 20);
   ASSERT_EQ(cells[0].borderCoordinates.size(), 4u);
   for (const glm::vec3& p : cells[0].borderCoordinates) {
@@ -299,7 +306,9 @@ TEST(VoronoiTriangulation, FlipsReachADelaunayTriangulationOfTheHull) {
   std::vector<glm::vec2> sorted;
   for (auto& p : pts) sorted.push_back(Voronoi::GetPos2D_XZ(p));
   std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  auto cross = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  auto cross = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
   std::vector<glm::vec2> hull(2 * sorted.size());
   size_t k = 0;
   for (size_t i = 0; i < sorted.size(); ++i) {
@@ -388,8 +397,10 @@ TEST(VoronoiGenerate, SameSeedSameDiagramOtherSeedOther) {
 TEST(VoronoiGenerate, IndexedSearchesGiveExactlyThePlainScansResults) {
   // Many small worlds, a few default-sized ones, and site sets with exact
   // ties (equal x, points on a grid) where tolerances and orders matter.
-  for (int seed = 1; seed <= 300; ++seed) ASSERT_TRUE(Same(Diagram(seed, 200, 25, true), Diagram(seed, 200, 25, false))) << seed;
-  for (int seed : {7, 1000, -5}) ASSERT_TRUE(Same(Diagram(seed, 200, 100, true), Diagram(seed, 200, 100, false))) << seed;
+  for (int seed = 1; seed <= 300; ++seed)
+    ASSERT_TRUE(Same(Diagram(seed, 200, 25, true), Diagram(seed, 200, 25, false))) << seed;
+  for (int seed : {7, 1000, -5})
+    ASSERT_TRUE(Same(Diagram(seed, 200, 100, true), Diagram(seed, 200, 100, false))) << seed;
   for (int seed : {11, 12}) ASSERT_TRUE(Same(Diagram(seed, 20, 60.5f, true), Diagram(seed, 20, 60.5f, false))) << seed;
 
   std::vector<glm::vec3> grid;

@@ -37,8 +37,8 @@ class WorldDumpTest : public ::testing::Test {
   std::string Dump(const std::string& extra, const std::string& name) {
     const fs::path data = dir_ / ("data_" + name);
     const fs::path file = dir_ / (name + ".json");
-    ExeRun r = Exe("--headless --scene Island --dump-world " + file.string() + " --data-dir " + data.string() + " " +
-                   extra);
+    ExeRun r =
+        Exe("--headless --scene Island --dump-world " + file.string() + " --data-dir " + data.string() + " " + extra);
     EXPECT_EQ(r.code, 0) << r.out;
     return Read(file);
   }
@@ -92,9 +92,12 @@ TEST_F(WorldDumpTest, TheDefaultIslandIsARealWorld) {
 }
 
 TEST_F(WorldDumpTest, BadUseGivesOneLine) {
-  struct Case { std::string args; int code; };
+  struct Case {
+    std::string args;
+    int code;
+  };
   const Case cases[] = {
-      {"--scene Island --dump-world x.json", 2},                  // needs --headless
+      {"--scene Island --dump-world x.json", 2},  // needs --headless
       {"--headless --scene Island --world-seed many", 2},
       {"--headless --scene Meadow --dump-world " + (dir_ / "m.json").string(), 1},  // no generator there
       {"--headless --scene Island --dump-world " + (dir_ / "no/such/dir/w.json").string(), 1},

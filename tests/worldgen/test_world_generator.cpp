@@ -49,9 +49,7 @@ class WorldGeneratorTest : public ::testing::Test {
     PlayerData::NewGame();
     TheGame::Links().player_position = nullptr;
   }
-  void TearDown() override {
-    TheGame::Links().player_position = nullptr;
-  }
+  void TearDown() override { TheGame::Links().player_position = nullptr; }
 
   static std::vector<const BiomeData*> Biomes(std::initializer_list<const char*> names) {
     std::vector<const BiomeData*> out;
@@ -157,7 +155,9 @@ TEST_F(WorldGeneratorTest, WallsStandJustOutsideTheMap) {
   gen->iterations = 0;
   gen->GenerateRandomWorld(5);
   ASSERT_EQ(gen->walls.size(), 4u);
-  struct Box { glm::vec3 min, max; };
+  struct Box {
+    glm::vec3 min, max;
+  };
   const Box expected[] = {
       {{200, -10, -220}, {220, 10, 220}},
       {{-220, -10, -220}, {-200, 10, 220}},
@@ -188,8 +188,8 @@ TEST_F(WorldGeneratorTest, TheZoneNearestThePlayerHasAStartingBiome) {
     gen->GenerateZones();
     BiomeZone* nearest = nullptr;
     for (auto& z : gen->zones)
-      if (!nearest || glm::distance(z->transform().position(), spot) <
-                          glm::distance(nearest->transform().position(), spot))
+      if (!nearest ||
+          glm::distance(z->transform().position(), spot) < glm::distance(nearest->transform().position(), spot))
         nearest = z.get();
     ASSERT_NE(nearest, nullptr);
     EXPECT_TRUE(nearest->data->starting_zone) << seed;

@@ -28,9 +28,7 @@ size_t HashOf(const Material& m) {
   return h;
 }
 
-InstanceData InstanceOf(const glm::mat4& model) {
-  return {model, glm::transpose(glm::inverse(glm::mat3(model)))};
-}
+InstanceData InstanceOf(const glm::mat4& model) { return {model, glm::transpose(glm::inverse(glm::mat3(model)))}; }
 
 bool CastsInto(const Material& m) {
   if (m.IsTransparent()) return false;
@@ -120,9 +118,8 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
   });
   AddBatches(transparent_items_, transparent, false);
 
-  std::sort(caster_items_.begin(), caster_items_.end(), [](const Item& a, const Item& b) {
-    return std::tie(a.mesh, a.submesh) < std::tie(b.mesh, b.submesh);
-  });
+  std::sort(caster_items_.begin(), caster_items_.end(),
+            [](const Item& a, const Item& b) { return std::tie(a.mesh, a.submesh) < std::tie(b.mesh, b.submesh); });
   AddBatches(caster_items_, casters, true);
 
   for (DrawBatch& o : outlines) {
@@ -141,8 +138,15 @@ void DrawList::AddBatches(std::vector<Item>& items, std::vector<DrawBatch>& out,
   for (size_t i = 0; i < items.size();) {
     size_t j = i + 1;
     while (j < items.size() && SameBatch(items[i], items[j])) ++j;
-    DrawBatch b{items[i].mesh, items[i].submesh, items[i].material, items[i].receive_shadows, items[i].queue,
-                items[i].depth, static_cast<uint32_t>(instances.size()), static_cast<uint32_t>(j - i), glm::vec4(1.0f)};
+    DrawBatch b{items[i].mesh,
+                items[i].submesh,
+                items[i].material,
+                items[i].receive_shadows,
+                items[i].queue,
+                items[i].depth,
+                static_cast<uint32_t>(instances.size()),
+                static_cast<uint32_t>(j - i),
+                glm::vec4(1.0f)};
     for (size_t k = i; k < j; ++k) {
       instances.push_back(scratch_[items[k].instance]);
       b.depth = std::min(b.depth, items[k].depth);

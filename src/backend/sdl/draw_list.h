@@ -19,14 +19,14 @@ struct Frustum;
 
 struct DrawBatch {
   const GpuMesh* mesh = nullptr;
-  int submesh = 0;                 // -1: every sub-mesh (outlines)
-  uint32_t material = 0;           // into DrawList::materials
+  int submesh = 0;        // -1: every sub-mesh (outlines)
+  uint32_t material = 0;  // into DrawList::materials
   bool receive_shadows = true;
   int queue = 0;
-  float depth = 0;                 // distance from the camera, for sorting
-  uint32_t first = 0;              // into DrawList::instances
+  float depth = 0;     // distance from the camera, for sorting
+  uint32_t first = 0;  // into DrawList::instances
   uint32_t count = 0;
-  glm::vec4 color{1.0f};           // outlines
+  glm::vec4 color{1.0f};  // outlines
 };
 
 class DrawList {
@@ -41,7 +41,7 @@ class DrawList {
   std::vector<DrawBatch> transparent;  // fade and transparent, in drawing order
   std::vector<DrawBatch> casters;
   std::vector<DrawBatch> outlines;
-  size_t renderers = 0;                // seen this frame (before culling)
+  size_t renderers = 0;  // seen this frame (before culling)
 
  private:
   struct Item {

@@ -17,7 +17,7 @@ namespace hollowfen {
 
 namespace {
 
-constexpr int kMaxDepth = 16;  // templates placing templates
+constexpr int kMaxDepth = 16;     // templates placing templates
 constexpr float kMargin = 1.08f;  // room around the model
 
 glm::mat4 LocalMatrix(const ObjectDesc& node) {
@@ -26,8 +26,7 @@ glm::mat4 LocalMatrix(const ObjectDesc& node) {
 }
 
 // A component of the described type with the described fields, off any scene.
-template <typename T>
-std::unique_ptr<T> Described(const ComponentDesc& desc) {
+template <typename T> std::unique_ptr<T> Described(const ComponentDesc& desc) {
   auto c = std::make_unique<T>();
   for (const auto& [field, value] : desc.fields) field->apply(static_cast<Component*>(c.get()), value, nullptr);
   return c;

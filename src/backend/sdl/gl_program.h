@@ -16,8 +16,8 @@ class GlProgram {
 
   // False, with the compiler's or linker's words in `error`.
   // `defines` go after the version line ("#define ALPHA_TEST 1\n").
-  bool Build(const std::string& name, const char* vertex_body, const char* fragment_body, bool gles,
-             std::string* error, const std::string& defines = "");
+  bool Build(const std::string& name, const char* vertex_body, const char* fragment_body, bool gles, std::string* error,
+             const std::string& defines = "");
   void Use() const;
   // -1 for a uniform the program does not have (the driver dropped it).
   int Uniform(const char* name);

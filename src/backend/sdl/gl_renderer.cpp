@@ -137,11 +137,11 @@ void GlRenderer::FitShadowBox(const Camera& camera, const Light& sun) {
   const glm::vec3 dir = glm::normalize(sun.direction());
   const float far = std::min(camera.far_clip, kShadowDistance);
   shadow_distance_ = far;
-  const glm::mat4 lens = camera.orthographic
-                             ? glm::orthoLH_NO(-camera.orthographic_size * camera.aspect(),
-                                               camera.orthographic_size * camera.aspect(), -camera.orthographic_size,
-                                               camera.orthographic_size, camera.near_clip, far)
-                             : glm::perspectiveLH_NO(glm::radians(camera.fov), camera.aspect(), camera.near_clip, far);
+  const glm::mat4 lens =
+      camera.orthographic
+          ? glm::orthoLH_NO(-camera.orthographic_size * camera.aspect(), camera.orthographic_size * camera.aspect(),
+                            -camera.orthographic_size, camera.orthographic_size, camera.near_clip, far)
+          : glm::perspectiveLH_NO(glm::radians(camera.fov), camera.aspect(), camera.near_clip, far);
   const glm::mat4 inv = glm::inverse(lens * camera.worldToCameraMatrix());
   glm::vec3 corners[8];
   glm::vec3 center(0.0f);
@@ -280,7 +280,8 @@ void GlRenderer::OutlinePass(const glm::mat4& view_proj, const glm::ivec2& drawa
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   outline_.Use();
   SetMat4(outline_.Uniform("u_view_proj"), view_proj);
-  glUniform2f(outline_.Uniform("u_pixel"), 2.0f / static_cast<float>(drawable.x), 2.0f / static_cast<float>(drawable.y));
+  glUniform2f(outline_.Uniform("u_pixel"), 2.0f / static_cast<float>(drawable.x),
+              2.0f / static_cast<float>(drawable.y));
   glUniform1f(outline_.Uniform("u_width"), kOutlineWidth * pixels_per_point);
   for (const DrawBatch& o : list_.outlines) {
     SetVec4(outline_.Uniform("u_color"), o.color);

@@ -28,7 +28,7 @@ struct RenderStats {
 
 class GlRenderer {
  public:
-  static constexpr int kShadowMapSize = 2048;     // high setting
+  static constexpr int kShadowMapSize = 2048;  // high setting
   static constexpr int kShadowMapSizeLow = 1024;
   static constexpr float kShadowDistance = 40.0f;  // world units from the camera; shadows fade out before
   static constexpr float kOutlineWidth = 3.0f;     // window points

@@ -64,8 +64,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& c, std::string* e
   if (c.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   std::unique_ptr<SdlWindow> w(new SdlWindow);
   w->gles_ = c.gles;
-  w->window_ = SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, c.width, c.height,
-                                flags);
+  w->window_ =
+      SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, c.width, c.height, flags);
   if (!w->window_) {
     *error = SDL_GetError();
     return nullptr;

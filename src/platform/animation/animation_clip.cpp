@@ -9,8 +9,7 @@ namespace hollowfen {
 HF_REGISTER_STRUCT(AnimationCurve, HF_FIELD(path), HF_FIELD(property), HF_FIELD(interpolation), HF_FIELD(times),
                    HF_FIELD(values))
 HF_REGISTER_STRUCT(AnimationEvent, HF_FIELD(time), HF_FIELD(function), HF_FIELD(parameter))
-HF_REGISTER_STRUCT(AnimationClip, HF_FIELD(name), HF_FIELD(length), HF_FIELD(loop), HF_FIELD(curves),
-                   HF_FIELD(events))
+HF_REGISTER_STRUCT(AnimationClip, HF_FIELD(name), HF_FIELD(length), HF_FIELD(loop), HF_FIELD(curves), HF_FIELD(events))
 
 namespace {
 // A frame longer than this many loops of a clip is a stall; its events fire

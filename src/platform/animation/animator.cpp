@@ -36,7 +36,8 @@ int Animator::ParameterIndex(std::string_view name, int kind) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  if (int i = ParameterIndex(name, static_cast<int>(AnimatorParameterKind::Bool)); i >= 0) params_[static_cast<size_t>(i)].b = value;
+  if (int i = ParameterIndex(name, static_cast<int>(AnimatorParameterKind::Bool)); i >= 0)
+    params_[static_cast<size_t>(i)].b = value;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -45,7 +46,8 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  if (int i = ParameterIndex(name, static_cast<int>(AnimatorParameterKind::Float)); i >= 0) params_[static_cast<size_t>(i)].f = value;
+  if (int i = ParameterIndex(name, static_cast<int>(AnimatorParameterKind::Float)); i >= 0)
+    params_[static_cast<size_t>(i)].f = value;
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -54,11 +56,13 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  if (int i = ParameterIndex(name, static_cast<int>(AnimatorParameterKind::Trigger)); i >= 0) params_[static_cast<size_t>(i)].b = true;
+  if (int i = ParameterIndex(name, static_cast<int>(AnimatorParameterKind::Trigger)); i >= 0)
+    params_[static_cast<size_t>(i)].b = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-  if (int i = ParameterIndex(name, static_cast<int>(AnimatorParameterKind::Trigger)); i >= 0) params_[static_cast<size_t>(i)].b = false;
+  if (int i = ParameterIndex(name, static_cast<int>(AnimatorParameterKind::Trigger)); i >= 0)
+    params_[static_cast<size_t>(i)].b = false;
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -189,7 +193,8 @@ void Animator::CopyStateFrom(const Animator& other) {
   if (!bound_ || !other.bound_) return;
   for (size_t i = 0; i < other.params_.size(); ++i) {
     const AnimatorParameter& p = other.bound_->parameters[i];
-    if (int mine = ParameterIndex(p.name, static_cast<int>(p.kind)); mine >= 0) params_[static_cast<size_t>(mine)] = other.params_[i];
+    if (int mine = ParameterIndex(p.name, static_cast<int>(p.kind)); mine >= 0)
+      params_[static_cast<size_t>(mine)] = other.params_[i];
   }
   auto take = [&](const Playing& from, Playing& to) {
     to = {};
@@ -282,10 +287,18 @@ bool Animator::Holds(const AnimatorTransition& t) const {
   for (const AnimatorCondition& c : t.conditions) {
     const ParamValue& p = params_[static_cast<size_t>(c.parameter_index)];
     switch (c.mode) {
-      case AnimatorConditionMode::If: if (!p.b) return false; break;
-      case AnimatorConditionMode::IfNot: if (p.b) return false; break;
-      case AnimatorConditionMode::Greater: if (!(p.f > c.threshold)) return false; break;
-      case AnimatorConditionMode::Less: if (!(p.f < c.threshold)) return false; break;
+      case AnimatorConditionMode::If:
+        if (!p.b) return false;
+        break;
+      case AnimatorConditionMode::IfNot:
+        if (p.b) return false;
+        break;
+      case AnimatorConditionMode::Greater:
+        if (!(p.f > c.threshold)) return false;
+        break;
+      case AnimatorConditionMode::Less:
+        if (!(p.f < c.threshold)) return false;
+        break;
     }
   }
   return true;
@@ -348,7 +361,8 @@ void Animator::WritePose() {
   PoseOf(current_, pose_a_);
   if (IsInTransition()) {
     PoseOf(next_, pose_b_);
-    const float w = fade_duration_ > 0 ? std::clamp(static_cast<float>(fade_elapsed_ / fade_duration_), 0.0f, 1.0f) : 1.0f;
+    const float w =
+        fade_duration_ > 0 ? std::clamp(static_cast<float>(fade_elapsed_ / fade_duration_), 0.0f, 1.0f) : 1.0f;
     for (size_t i = 0; i < pose_a_.size(); ++i) {
       pose_a_[i].v = pose_a_[i].v + (pose_b_[i].v - pose_a_[i].v) * w;
       pose_a_[i].q = mathf::Slerp(pose_a_[i].q, pose_b_[i].q, w);

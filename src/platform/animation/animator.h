@@ -46,7 +46,7 @@ class AnimationEventReceiver {
 
 // Where the state machine stands in one state.
 struct AnimatorStateInfo {
-  std::string name;            // "" when there is no state (no controller)
+  std::string name;  // "" when there is no state (no controller)
   // Time in the state / clip length: 1.5 is halfway through the second loop.
   // A state without a clip counts its seconds.
   float normalized_time = 0;
@@ -102,7 +102,7 @@ class Animator : public Component {
   struct Binding {
     Ref<GameObject> target;
     AnimatedProperty property = AnimatedProperty::Rotation;
-    glm::vec3 rest{0.0f};       // position or scale
+    glm::vec3 rest{0.0f};  // position or scale
     glm::quat rest_rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
   struct Playing {
@@ -139,8 +139,8 @@ class Animator : public Component {
   std::vector<Binding> bindings_;
   std::vector<std::vector<int>> curve_bindings_;  // [clip][curve] -> binding
   Playing current_, next_;
-  double prev_time_ = 0;       // the current state's time before this frame's step
-  double fade_elapsed_ = 0;    // seconds into the cross-fade
+  double prev_time_ = 0;     // the current state's time before this frame's step
+  double fade_elapsed_ = 0;  // seconds into the cross-fade
   float fade_duration_ = 0;
   std::vector<Value> pose_a_, pose_b_;  // scratch
   const AnimatorController* bound_ = nullptr;

@@ -8,8 +8,8 @@ namespace hollowfen {
 
 HF_REGISTER_STRUCT(AnimatorParameter, HF_FIELD(name), HF_FIELD(kind), HF_FIELD(default_bool), HF_FIELD(default_float))
 HF_REGISTER_STRUCT(AnimatorCondition, HF_FIELD(parameter), HF_FIELD(mode), HF_FIELD(threshold))
-HF_REGISTER_STRUCT(AnimatorTransition, HF_FIELD(to), HF_FIELD(conditions), HF_FIELD(has_exit_time),
-                   HF_FIELD(exit_time), HF_FIELD(duration), HF_FIELD(offset), HF_FIELD(can_transition_to_self))
+HF_REGISTER_STRUCT(AnimatorTransition, HF_FIELD(to), HF_FIELD(conditions), HF_FIELD(has_exit_time), HF_FIELD(exit_time),
+                   HF_FIELD(duration), HF_FIELD(offset), HF_FIELD(can_transition_to_self))
 HF_REGISTER_STRUCT(AnimatorState, HF_FIELD(name), HF_FIELD(clip), HF_FIELD(speed), HF_FIELD(speed_parameter),
                    HF_FIELD(transitions))
 HF_REGISTER_ASSET(AnimatorController, Asset, HF_FIELD(parameters), HF_FIELD(clips), HF_FIELD(states),
@@ -30,15 +30,13 @@ bool ModeSuits(AnimatorConditionMode mode, AnimatorParameterKind kind) {
   return false;
 }
 
-template <typename T>
-int IndexByName(const std::vector<T>& list, std::string_view name) {
+template <typename T> int IndexByName(const std::vector<T>& list, std::string_view name) {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
-template <typename T>
-std::string FirstDuplicate(const std::vector<T>& list) {
+template <typename T> std::string FirstDuplicate(const std::vector<T>& list) {
   std::set<std::string> seen;
   for (const T& item : list)
     if (!seen.insert(item.name).second) return item.name;
@@ -78,13 +76,15 @@ void AnimatorController::OnLoaded() {
     AnimatorState& s = states[i];
     const std::string field = At("states", i);
     s.clip_index = s.clip.empty() ? -1 : FindClip(s.clip);
-    if (!s.clip.empty() && s.clip_index < 0) Fail(field + ".clip", "expected a clip of this controller, got " + Quoted(s.clip));
+    if (!s.clip.empty() && s.clip_index < 0)
+      Fail(field + ".clip", "expected a clip of this controller, got " + Quoted(s.clip));
     s.speed_parameter_index = s.speed_parameter.empty() ? -1 : FindParameter(s.speed_parameter);
     if (!s.speed_parameter.empty() &&
         (s.speed_parameter_index < 0 ||
          parameters[static_cast<size_t>(s.speed_parameter_index)].kind != AnimatorParameterKind::Float))
       Fail(field + ".speed_parameter", "expected a float parameter, got " + Quoted(s.speed_parameter));
-    for (size_t t = 0; t < s.transitions.size(); ++t) ResolveTransition(s.transitions[t], At(field + ".transitions", t));
+    for (size_t t = 0; t < s.transitions.size(); ++t)
+      ResolveTransition(s.transitions[t], At(field + ".transitions", t));
   }
   for (size_t t = 0; t < any_state_transitions.size(); ++t)
     ResolveTransition(any_state_transitions[t], At("any_state_transitions", t));
@@ -102,12 +102,14 @@ void AnimatorController::ResolveTransition(AnimatorTransition& t, const std::str
     AnimatorCondition& c = t.conditions[i];
     const std::string cf = At(field + ".conditions", i);
     c.parameter_index = FindParameter(c.parameter);
-    if (c.parameter_index < 0) Fail(cf + ".parameter", "expected a parameter of this controller, got " + Quoted(c.parameter));
+    if (c.parameter_index < 0)
+      Fail(cf + ".parameter", "expected a parameter of this controller, got " + Quoted(c.parameter));
     const AnimatorParameter& p = parameters[static_cast<size_t>(c.parameter_index)];
     if (!ModeSuits(c.mode, p.kind))
-      Fail(cf + ".mode", "expected a mode for the " + EnumNames<AnimatorParameterKind>::Get().FindValue(
-                                                           static_cast<int32_t>(p.kind))->first +
-                             " parameter " + Quoted(p.name) + " (If, IfNot for bools; If for triggers; Greater, Less for floats)");
+      Fail(cf + ".mode", "expected a mode for the " +
+                             EnumNames<AnimatorParameterKind>::Get().FindValue(static_cast<int32_t>(p.kind))->first +
+                             " parameter " + Quoted(p.name) +
+                             " (If, IfNot for bools; If for triggers; Greater, Less for floats)");
   }
 }
 

@@ -60,7 +60,7 @@ struct AnimatorTransition {
   std::string to;
   std::vector<AnimatorCondition> conditions;
   bool has_exit_time = false;
-  float exit_time = 1;  // normalized time of the state being left
+  float exit_time = 1;    // normalized time of the state being left
   float duration = 0.1f;  // seconds of cross-fade; 0 switches at once
   float offset = 0;       // normalized time the new state starts at
   // Any-state transitions only: may restart the state that is current.
@@ -100,7 +100,7 @@ class AnimatorController : public Asset {
   int FindState(std::string_view name) const;      // -1 when none
   int FindClip(std::string_view name) const;       // -1 when none
   int DefaultStateIndex() const { return default_index_; }
-  const AnimationClip* ClipOf(int state) const;    // null for the rest pose
+  const AnimationClip* ClipOf(int state) const;  // null for the rest pose
 
  private:
   void ResolveTransition(AnimatorTransition& t, const std::string& field);

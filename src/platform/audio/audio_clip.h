@@ -19,9 +19,9 @@ class AudioClip : public Asset {
 
   enum class Encoding { Samples = 0, Wav = 1, OggVorbis = 2 };
 
-  float length = 0;         // seconds
-  int64_t samples = 0;      // sample frames (per channel)
-  int sample_rate = 0;      // frames per second
+  float length = 0;     // seconds
+  int64_t samples = 0;  // sample frames (per channel)
+  int sample_rate = 0;  // frames per second
   int channels = 0;
   Encoding encoding = Encoding::Samples;
   std::filesystem::path path;  // Wav, OggVorbis

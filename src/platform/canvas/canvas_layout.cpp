@@ -83,7 +83,8 @@ std::vector<Canvas*> CanvasesInDrawOrder() {
   std::vector<Canvas*> out;
   for (Canvas* c : Canvas::allCanvases())
     if (c->isActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
   return out;
 }
 

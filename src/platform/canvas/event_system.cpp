@@ -12,8 +12,8 @@
 #include "platform/canvas/ui_text.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
-#include "platform/time.h"
 #include "platform/ref.h"
+#include "platform/time.h"
 
 namespace hollowfen {
 
@@ -65,8 +65,7 @@ bool HasRaycastTarget(const GameObject& go) {
 }
 
 // The components of `go` that hear event H, live ones only.
-template <typename H>
-std::vector<H*> Listeners(GameObject* go) {
+template <typename H> std::vector<H*> Listeners(GameObject* go) {
   std::vector<H*> out;
   if (!go) return out;
   for (const auto& c : go->components())
@@ -75,16 +74,14 @@ std::vector<H*> Listeners(GameObject* go) {
 }
 
 // The first object from `go` up that hears event H.
-template <typename H>
-GameObject* HandlerObject(GameObject* go) {
+template <typename H> GameObject* HandlerObject(GameObject* go) {
   for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent())
     if (!Listeners<H>(&t->gameObject()).empty()) return &t->gameObject();
   return nullptr;
 }
 
 // Calls every listener of `go`, guarding against the object going away mid-way.
-template <typename H, typename Fn>
-void Send(GameObject* go, Fn&& call) {
+template <typename H, typename Fn> void Send(GameObject* go, Fn&& call) {
   Ref<GameObject> guard(go);
   for (H* h : Listeners<H>(go)) {
     if (!guard) return;
@@ -213,7 +210,10 @@ GameObject* EventSystem::Raycast(const glm::vec2& screen_px) {
   GameObject* top = WalkRaycast(screen_px);
   RaycastMemo* slot = &memos[0];
   for (RaycastMemo& m : memos)
-    if (m.frame != frame) { slot = &m; break; }
+    if (m.frame != frame) {
+      slot = &m;
+      break;
+    }
   *slot = {frame, screen_px, Ref<GameObject>(top), top != nullptr};
   return top;
 }

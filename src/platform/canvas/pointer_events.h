@@ -19,8 +19,8 @@ namespace hollowfen {
 class GameObject;
 
 struct PointerEventData {
-  int pointer_id = -1;  // -1 the mouse, else the touch's finger id
-  int button = 0;       // 0 primary (left, or a finger), 1 secondary (right), 2 middle
+  int pointer_id = -1;             // -1 the mouse, else the touch's finger id
+  int button = 0;                  // 0 primary (left, or a finger), 1 secondary (right), 2 middle
   glm::vec2 position{0.0f};        // screen pixels, top-left, y down
   glm::vec2 press_position{0.0f};  // where this button went down
   GameObject* hit = nullptr;       // the object under the pointer, for this call only

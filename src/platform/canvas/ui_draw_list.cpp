@@ -142,8 +142,7 @@ void AppendRadial(const UIDrawCommand& cmd, std::vector<UIVertex>& out) {
 }  // namespace
 
 void CollectUIDrawCommands(std::vector<UIDrawCommand>& out) {
-  for (Canvas* canvas : CanvasesInDrawOrder())
-    WalkCanvas(*canvas, [&](const UINode& node) { CollectNode(node, out); });
+  for (Canvas* canvas : CanvasesInDrawOrder()) WalkCanvas(*canvas, [&](const UINode& node) { CollectNode(node, out); });
 }
 
 void AppendImageTriangles(const UIDrawCommand& image, std::vector<UIVertex>& out) {

@@ -11,15 +11,21 @@
 namespace hollowfen {
 
 enum class UITextAlignment : int32_t {
-  UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-  MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-  LowerLeft = 6, LowerCenter = 7, LowerRight = 8
+  UpperLeft = 0,
+  UpperCenter = 1,
+  UpperRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  LowerLeft = 6,
+  LowerCenter = 7,
+  LowerRight = 8
 };
-HF_ENUM_NAMES(UITextAlignment, {"UpperLeft", UITextAlignment::UpperLeft},
-              {"UpperCenter", UITextAlignment::UpperCenter}, {"UpperRight", UITextAlignment::UpperRight},
-              {"MiddleLeft", UITextAlignment::MiddleLeft}, {"MiddleCenter", UITextAlignment::MiddleCenter},
-              {"MiddleRight", UITextAlignment::MiddleRight}, {"LowerLeft", UITextAlignment::LowerLeft},
-              {"LowerCenter", UITextAlignment::LowerCenter}, {"LowerRight", UITextAlignment::LowerRight})
+HF_ENUM_NAMES(UITextAlignment, {"UpperLeft", UITextAlignment::UpperLeft}, {"UpperCenter", UITextAlignment::UpperCenter},
+              {"UpperRight", UITextAlignment::UpperRight}, {"MiddleLeft", UITextAlignment::MiddleLeft},
+              {"MiddleCenter", UITextAlignment::MiddleCenter}, {"MiddleRight", UITextAlignment::MiddleRight},
+              {"LowerLeft", UITextAlignment::LowerLeft}, {"LowerCenter", UITextAlignment::LowerCenter},
+              {"LowerRight", UITextAlignment::LowerRight})
 
 class UIText : public Component {
  public:

@@ -42,10 +42,10 @@ struct State {
   bool cursor_visible = true;
   std::string text;  // typed this frame
   bool captured = false;
-  std::vector<Input::Typed> typed;         // this frame
-  std::vector<std::string> swallowed;      // went down while captured, not yet up
+  std::vector<Input::Typed> typed;     // this frame
+  std::vector<std::string> swallowed;  // went down while captured, not yet up
   std::function<void(const InputEvent&)> observer;
-  int feeding = 0;  // nesting of feeding calls: only the outermost is observed
+  int feeding = 0;                              // nesting of feeding calls: only the outermost is observed
   std::unordered_map<std::string, float> axes;  // gamepad sticks and triggers
 };
 

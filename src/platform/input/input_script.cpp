@@ -90,7 +90,8 @@ class EventReader {
       if (kind) Fail(k, std::string("an event has one kind, and this one is already a \"") + kind + "\" event");
       kind = k;
     }
-    if (!kind) Fail("", "expected one of \"key\", \"pointer\", \"button\", \"wheel\", \"touch\", \"pointer_delta\", \"text\"");
+    if (!kind)
+      Fail("", "expected one of \"key\", \"pointer\", \"button\", \"wheel\", \"touch\", \"pointer_delta\", \"text\"");
     return kind;
   }
 
@@ -215,8 +216,8 @@ InputScript InputScript::FromString(std::string_view text, std::string source) {
   auto shallow = [&](int depth, json::parse_event_t event, json&) {
     if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
         depth >= kMaxJsonDepth)
-      throw ContentError(source, "", "expected arrays and objects nested at most " + std::to_string(kMaxJsonDepth) +
-                                         " deep");
+      throw ContentError(source, "",
+                         "expected arrays and objects nested at most " + std::to_string(kMaxJsonDepth) + " deep");
     return true;
   };
   try {

@@ -33,12 +33,12 @@ struct InputEvent {
 
   double t = 0;
   Kind kind = Kind::Key;
-  std::string key;             // Key; the text of Text
-  bool down = false;           // Key, Button
-  int button = 0;              // Button
-  glm::vec2 position{0.0f};    // Pointer, Touch; the movement of PointerDelta
-  float wheel = 0;             // Wheel
-  int touch_id = 0;            // Touch
+  std::string key;                       // Key; the text of Text
+  bool down = false;                     // Key, Button
+  int button = 0;                        // Button
+  glm::vec2 position{0.0f};              // Pointer, Touch; the movement of PointerDelta
+  float wheel = 0;                       // Wheel
+  int touch_id = 0;                      // Touch
   TouchPhase phase = TouchPhase::Began;  // Touch
 
   void Apply() const;  // into Input

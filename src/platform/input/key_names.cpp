@@ -25,12 +25,16 @@ const std::unordered_set<std::string>& Known() {
       k.insert("keypad " + std::string(1, c));
     }
     for (int f = 1; f <= 12; ++f) k.insert("f" + std::to_string(f));
-    for (const char* name :
-         {"return", "escape", "backspace", "tab", "space", "capslock", "printscreen", "scrolllock", "pause",
-          "insert", "home", "pageup", "delete", "end", "pagedown", "right", "left", "down", "up", "numlock",
-          "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt", "left gui", "right gui",
-          "menu", "keypad enter", "keypad +", "keypad -", "keypad *", "keypad /", "keypad .", "-", "=", "[", "]",
-          "\\", ";", "'", "`", ",", ".", "/"})
+    for (const char* name : {"return",     "escape",      "backspace",  "tab",        "space",
+                             "capslock",   "printscreen", "scrolllock", "pause",      "insert",
+                             "home",       "pageup",      "delete",     "end",        "pagedown",
+                             "right",      "left",        "down",       "up",         "numlock",
+                             "left shift", "right shift", "left ctrl",  "right ctrl", "left alt",
+                             "right alt",  "left gui",    "right gui",  "menu",       "keypad enter",
+                             "keypad +",   "keypad -",    "keypad *",   "keypad /",   "keypad .",
+                             "-",          "=",           "[",          "]",          "\\",
+                             ";",          "'",           "`",          ",",          ".",
+                             "/"})
       k.insert(name);
     return k;
   }();
@@ -39,10 +43,17 @@ const std::unordered_set<std::string>& Known() {
 
 const std::unordered_map<std::string, std::string>& Aliases() {
   static const std::unordered_map<std::string, std::string> aliases = {
-      {"left control", "left ctrl"}, {"right control", "right ctrl"}, {"enter", "return"},
-      {"esc", "escape"},             {"up arrow", "up"},              {"down arrow", "down"},
-      {"left arrow", "left"},        {"right arrow", "right"},        {"page up", "pageup"},
-      {"page down", "pagedown"},     {"caps lock", "capslock"},
+      {"left control", "left ctrl"},
+      {"right control", "right ctrl"},
+      {"enter", "return"},
+      {"esc", "escape"},
+      {"up arrow", "up"},
+      {"down arrow", "down"},
+      {"left arrow", "left"},
+      {"right arrow", "right"},
+      {"page up", "pageup"},
+      {"page down", "pagedown"},
+      {"caps lock", "capslock"},
   };
   return aliases;
 }

@@ -22,8 +22,11 @@ namespace hollowfen {
 NavTileData::~NavTileData() { dtFree(data_); }
 
 NavTileData::NavTileData(NavTileData&& other) noexcept
-    : tile_x(other.tile_x), tile_z(other.tile_z), polygons(other.polygons),
-      data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : tile_x(other.tile_x),
+      tile_z(other.tile_z),
+      polygons(other.polygons),
+      data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)) {}
 
 NavTileData& NavTileData::operator=(NavTileData&& other) noexcept {
   if (this == &other) return *this;
@@ -290,9 +293,9 @@ class TileBaker {
     pmesh.reset(rcAllocPolyMesh());
     if (!Check(pmesh && rcBuildPolyMesh(&ctx_, *cset, cfg.maxVertsPerPoly, *pmesh), "polygons")) return false;
     dmesh.reset(rcAllocPolyMeshDetail());
-    if (!Check(dmesh && rcBuildPolyMeshDetail(&ctx_, *pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                                              *dmesh),
-               "detail mesh"))
+    if (!Check(
+            dmesh && rcBuildPolyMeshDetail(&ctx_, *pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh),
+            "detail mesh"))
       return false;
     return pmesh->npolys > 0;
   }
@@ -365,8 +368,8 @@ int WorkerCount(int threads, int tiles) {
 
 // Workers take the next unbuilt tile until none is left; each result lands in
 // its tile's own slot.
-std::vector<TileResult> BuildTiles(const Geometry& geo, const Grid& grid, const rcConfig& base,
-                                   const SceneSettings& s, int threads) {
+std::vector<TileResult> BuildTiles(const Geometry& geo, const Grid& grid, const rcConfig& base, const SceneSettings& s,
+                                   int threads) {
   const int count = grid.tiles_x * grid.tiles_z;
   std::vector<TileResult> results(static_cast<size_t>(count));
   std::atomic<int> next{0};

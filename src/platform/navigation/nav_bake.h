@@ -42,7 +42,7 @@ struct NavBakedTiles {
   float tile_width = 0;    // world units per tile side
   int tiles_x = 0;
   int tiles_z = 0;
-  int max_polygons = 0;           // most polygons in one tile
+  int max_polygons = 0;            // most polygons in one tile
   std::vector<NavTileData> tiles;  // non-empty tiles only, by z then x
 };
 

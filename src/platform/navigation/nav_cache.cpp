@@ -86,8 +86,8 @@ std::optional<NavBakedTiles> Parse(const std::vector<char>& bytes, uint64_t key)
   int32_t count;
   if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0) return std::nullopt;
   if (!r.Get(file_key) || file_key != key) return std::nullopt;
-  if (!r.Get(t.origin) || !r.Get(t.tile_width) || !r.Get(t.tiles_x) || !r.Get(t.tiles_z) ||
-      !r.Get(t.max_polygons) || !r.Get(count) || count <= 0)
+  if (!r.Get(t.origin) || !r.Get(t.tile_width) || !r.Get(t.tiles_x) || !r.Get(t.tiles_z) || !r.Get(t.max_polygons) ||
+      !r.Get(count) || count <= 0)
     return std::nullopt;
   for (int32_t i = 0; i < count; ++i) {
     int32_t x, z, polygons, size;

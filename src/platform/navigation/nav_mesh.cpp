@@ -102,8 +102,8 @@ bool NavMesh::Assemble(NavBakedTiles& baked, const SceneSettings& settings, bool
   impl_->mesh = std::move(mesh);
   impl_->query = std::move(query);
   impl_->search_extents = glm::vec3(settings.agent_radius * 4, settings.agent_height, settings.agent_radius * 4);
-  impl_->search_extents = glm::max(impl_->search_extents, glm::vec3(settings.nav_cell_size, settings.nav_cell_height,
-                                                                    settings.nav_cell_size));
+  impl_->search_extents = glm::max(impl_->search_extents,
+                                   glm::vec3(settings.nav_cell_size, settings.nav_cell_height, settings.nav_cell_size));
   impl_->tiles_x = baked.tiles_x;
   impl_->tiles_z = baked.tiles_z;
   impl_->tile_count = static_cast<int>(baked.tiles.size());

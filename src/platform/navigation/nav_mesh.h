@@ -48,8 +48,7 @@ struct NavBakeInput {
   // Triangles steeper than the agent's slope are never walkable.
   std::vector<int> areas;
 
-  void Append(const std::vector<glm::vec3>& more_vertices, const std::vector<int>& more_triangles,
-              int area = 0);
+  void Append(const std::vector<glm::vec3>& more_vertices, const std::vector<int>& more_triangles, int area = 0);
 };
 
 // The baked surface as triangles, e.g. to draw or to compare two bakes.
@@ -86,7 +85,7 @@ class NavMesh : public SceneService {
   bool baked() const;
   // The last bake came from the kept copy of an identical bake (nav_cache.h).
   bool fromCache() const { return from_cache_; }
-  int tileCount() const;     // tiles holding at least one polygon
+  int tileCount() const;  // tiles holding at least one polygon
   int polygonCount() const;
 
   // Path from `from` to `to` over the areas of `area_mask`. Both points are
@@ -94,8 +93,7 @@ class NavMesh : public SceneService {
   // and one agent height up or down. True unless Invalid.
   bool CalculatePath(const glm::vec3& from, const glm::vec3& to, int area_mask, NavPath& out) const;
   // The nearest mesh point within `max_distance` of `point`.
-  bool SamplePosition(const glm::vec3& point, float max_distance, glm::vec3& out,
-                      int area_mask = kAllAreas) const;
+  bool SamplePosition(const glm::vec3& point, float max_distance, glm::vec3& out, int area_mask = kAllAreas) const;
 
   NavTriangulation CalculateTriangulation() const;
 

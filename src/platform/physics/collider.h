@@ -34,10 +34,10 @@ enum class ShapeKind { None, Box, Sphere, Capsule, ConvexMesh, TriangleMesh };
 struct ColliderShape {
   ShapeKind kind = ShapeKind::None;
   glm::vec3 center{0.0f};
-  glm::vec3 size{0.0f};  // box: full size
-  float radius = 0.0f;   // sphere, capsule
-  float height = 0.0f;   // capsule: whole length, caps included
-  int axis = 1;          // capsule: 0 x, 1 y, 2 z
+  glm::vec3 size{0.0f};              // box: full size
+  float radius = 0.0f;               // sphere, capsule
+  float height = 0.0f;               // capsule: whole length, caps included
+  int axis = 1;                      // capsule: 0 x, 1 y, 2 z
   std::shared_ptr<const Mesh> mesh;  // meshes
   unsigned mesh_revision = 0;        // bumped to rebuild from the same mesh
 

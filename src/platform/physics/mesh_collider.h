@@ -30,7 +30,7 @@ class MeshCollider : public Collider {
 
  private:
   std::shared_ptr<const Mesh> mesh_;
-  unsigned revision_ = 0;  // bumped by SetMesh so the same mesh is rebuilt too
+  unsigned revision_ = 0;           // bumped by SetMesh so the same mesh is rebuilt too
   mutable Ref<MeshFilter> filter_;  // the world asks every physics step
 };
 

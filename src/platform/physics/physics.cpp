@@ -36,8 +36,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
   return hits;
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float max_distance, int layer_mask,
-                                            bool ignore_triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float max_distance, int layer_mask, bool ignore_triggers) {
   return RaycastAll(ray.origin, ray.direction, max_distance, layer_mask, ignore_triggers);
 }
 

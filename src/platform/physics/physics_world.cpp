@@ -255,10 +255,9 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
     case ShapeKind::ConvexMesh: e.shape.reset(MakeHull(g)); break;
     case ShapeKind::TriangleMesh:
       e.mesh = std::make_unique<btTriangleIndexVertexArray>(
-          static_cast<int>(g.triangles.size() / 3),
-          reinterpret_cast<int*>(const_cast<uint32_t*>(g.triangles.data())), static_cast<int>(3 * sizeof(uint32_t)),
-          static_cast<int>(g.points.size()), const_cast<btScalar*>(&g.points[0].x),
-          static_cast<int>(sizeof(glm::vec3)));
+          static_cast<int>(g.triangles.size() / 3), reinterpret_cast<int*>(const_cast<uint32_t*>(g.triangles.data())),
+          static_cast<int>(3 * sizeof(uint32_t)), static_cast<int>(g.points.size()),
+          const_cast<btScalar*>(&g.points[0].x), static_cast<int>(sizeof(glm::vec3)));
       e.shape = std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
       break;
     case ShapeKind::None: break;
@@ -517,8 +516,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
         DropBody(*e.body);
     }
   }
-  const bool placed = e.placement == Placement::Static || e.placement == Placement::BodyPart ||
-                      e.placement == Placement::BodyTrigger;
+  const bool placed =
+      e.placement == Placement::Static || e.placement == Placement::BodyPart || e.placement == Placement::BodyTrigger;
   if (placed && c.is_trigger != e.trigger) Unplace(e);
 }
 

@@ -42,8 +42,8 @@ struct BodyEntry;
 enum ObjectTag { kColliderObject = 1, kBodyObject = 2 };
 
 enum class Placement {
-  Pending,      // to be placed at the next sync
-  Inert,        // no shape (an empty mesh): nothing to simulate
+  Pending,  // to be placed at the next sync
+  Inert,    // no shape (an empty mesh): nothing to simulate
   Static,
   BodyPart,     // a child of its body's compound shape
   BodyTrigger,  // its own object, following its body

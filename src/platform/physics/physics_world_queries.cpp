@@ -44,8 +44,7 @@ struct NearestTriangle : btTriangleRaycastCallback {
   bool hit = false;
 };
 
-bool RayEntry(const ColliderEntry& e, const glm::vec3& o, const glm::vec3& d, float max_t, float& t,
-              glm::vec3& n) {
+bool RayEntry(const ColliderEntry& e, const glm::vec3& o, const glm::vec3& d, float max_t, float& t, glm::vec3& n) {
   if (e.geom.kind != ShapeKind::TriangleMesh) return e.geom.Raycast(o, d, max_t, t, n);
   const glm::quat inv = glm::conjugate(e.geom.rotation);
   const btVector3 from = Bt(inv * (o - e.geom.position));
@@ -66,8 +65,7 @@ class RayWalk {
     for (int i = 0; i < 3; ++i) inv_[i] = d[i] != 0.0f ? 1.0f / d[i] : std::copysign(1e30f, d[i]);
   }
 
-  template <typename Leaf>
-  void Run(const btDbvtNode* root, const float& max_t, Leaf&& leaf) {
+  template <typename Leaf> void Run(const btDbvtNode* root, const float& max_t, Leaf&& leaf) {
     if (!root) return;
     float t;
     if (!Enter(root, max_t, t)) return;
@@ -172,8 +170,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   return true;
 }
 
-void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
-                              int layer_mask, bool ignore_triggers, std::vector<RaycastHit>& out) {
+void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
+                              bool ignore_triggers, std::vector<RaycastHit>& out) {
   Impl& m = *impl_;
   m.SyncFresh();
   out.clear();

@@ -26,12 +26,8 @@ float MaxOf(const glm::vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 void SetPrimitiveSizes(WorldShape& s, const ColliderShape& desc, const glm::vec3& scale) {
   const glm::vec3 a = glm::abs(scale);
   switch (desc.kind) {
-    case ShapeKind::Box:
-      s.half_extents = a * glm::abs(desc.size) * 0.5f;
-      break;
-    case ShapeKind::Sphere:
-      s.radius = std::abs(desc.radius) * MaxOf(a);
-      break;
+    case ShapeKind::Box: s.half_extents = a * glm::abs(desc.size) * 0.5f; break;
+    case ShapeKind::Sphere: s.radius = std::abs(desc.radius) * MaxOf(a); break;
     case ShapeKind::Capsule: {
       s.axis = std::clamp(desc.axis, 0, 2);
       const float across = std::max(a[(s.axis + 1) % 3], a[(s.axis + 2) % 3]);
@@ -40,8 +36,7 @@ void SetPrimitiveSizes(WorldShape& s, const ColliderShape& desc, const glm::vec3
       s.half_segment = half_height - s.radius;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -119,8 +114,8 @@ float SegmentDistanceSquared(const glm::vec3& p, const glm::vec3& a, const glm::
 
 // The first entry into the union of the two cap spheres and the side of the
 // cylinder between them; the ray starts outside all three.
-bool RayCapsule(const glm::vec3& o, const glm::vec3& d, const glm::vec3& a, const glm::vec3& b, float r,
-                float& t, glm::vec3& n) {
+bool RayCapsule(const glm::vec3& o, const glm::vec3& d, const glm::vec3& a, const glm::vec3& b, float r, float& t,
+                glm::vec3& n) {
   if (SegmentDistanceSquared(o, a, b) <= r * r) return false;
   float best = std::numeric_limits<float>::infinity();
   glm::vec3 best_n(0.0f);
@@ -202,9 +197,7 @@ void AppendBox(const WorldShape& s, std::vector<glm::vec3>& vertices, std::vecto
   for (int axis = 0; axis < 3; ++axis) {
     const int u = (axis + 1) % 3, v = (axis + 2) % 3;
     for (int side = 0; side < 2; ++side) {
-      auto corner = [&](int su, int sv) {
-        return static_cast<uint32_t>((side << axis) | (su << u) | (sv << v));
-      };
+      auto corner = [&](int su, int sv) { return static_cast<uint32_t>((side << axis) | (su << u) | (sv << v)); };
       // (axis, u, v) is cyclic, so u then v turns about +axis: outward on the + side.
       uint32_t q[4] = {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
       if (side == 0) std::swap(q[1], q[3]);
@@ -341,8 +334,7 @@ bool WorldShape::Raycast(const glm::vec3& origin, const glm::vec3& direction, fl
       if (hit) n = rotation * n;
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   if (!hit || t > max_distance) return false;
   distance = t;

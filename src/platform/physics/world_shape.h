@@ -19,13 +19,13 @@ struct WorldShape {
   ShapeKind kind = ShapeKind::None;
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 half_extents{0.0f};  // box
-  float radius = 0.0f;           // sphere, capsule
-  float half_segment = 0.0f;     // capsule: half the distance between the cap centres
-  int axis = 1;                  // capsule
-  std::vector<glm::vec3> points;       // meshes, in the shape's frame (convex: the hull's vertices)
-  std::vector<uint32_t> triangles;     // meshes (convex: the hull's faces)
-  std::vector<glm::vec4> planes;       // convex meshes: faces in the shape's frame
+  glm::vec3 half_extents{0.0f};     // box
+  float radius = 0.0f;              // sphere, capsule
+  float half_segment = 0.0f;        // capsule: half the distance between the cap centres
+  int axis = 1;                     // capsule
+  std::vector<glm::vec3> points;    // meshes, in the shape's frame (convex: the hull's vertices)
+  std::vector<uint32_t> triangles;  // meshes (convex: the hull's faces)
+  std::vector<glm::vec4> planes;    // convex meshes: faces in the shape's frame
 
   glm::vec3 ToWorld(const glm::vec3& p) const { return position + rotation * p; }
   Bounds bounds() const;

@@ -19,8 +19,7 @@ glm::vec3 SafeNormalize(const glm::vec3& v, const glm::vec3& fallback) {
 }  // namespace
 
 SubMesh Mesh::GetSubMesh(int index) const {
-  if (submeshes.empty())
-    return index == 0 ? SubMesh{0, static_cast<uint32_t>(triangles.size())} : SubMesh{};
+  if (submeshes.empty()) return index == 0 ? SubMesh{0, static_cast<uint32_t>(triangles.size())} : SubMesh{};
   if (index < 0 || index >= static_cast<int>(submeshes.size())) return {};
   return submeshes[static_cast<size_t>(index)];
 }

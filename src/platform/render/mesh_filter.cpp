@@ -29,8 +29,8 @@ Mesh Build(PrimitiveType type, const glm::vec3& size, float radius, float height
 HF_REGISTER_COMPONENT(MeshFilter, 0, HF_FIELD(primitive), HF_FIELD(size), HF_FIELD(radius), HF_FIELD(height),
                       HF_FIELD_IN(segments, 0, kMaxSegments))
 
-std::shared_ptr<Mesh> MeshFilter::PrimitiveMesh(PrimitiveType type, const glm::vec3& size, float radius,
-                                                float height, int segments) {
+std::shared_ptr<Mesh> MeshFilter::PrimitiveMesh(PrimitiveType type, const glm::vec3& size, float radius, float height,
+                                                int segments) {
   if (type == PrimitiveType::None) return nullptr;
   // Weak entries: a shape nobody shows any more is freed.
   static std::mutex mutex;

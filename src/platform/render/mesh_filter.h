@@ -36,8 +36,8 @@ class MeshFilter : public Component {
   void Rebuild();
 
   // The mesh a primitive description stands for (shared, cached while used).
-  static std::shared_ptr<Mesh> PrimitiveMesh(PrimitiveType type, const glm::vec3& size, float radius,
-                                             float height, int segments);
+  static std::shared_ptr<Mesh> PrimitiveMesh(PrimitiveType type, const glm::vec3& size, float radius, float height,
+                                             int segments);
 
  private:
   std::shared_ptr<Mesh> mesh_;

@@ -97,8 +97,8 @@ void Cap(Builder& b, float radius, float y, float facing, int segments) {
 
 // Rows of a sphere cap from latitude theta0 to theta1 (0 at the top pole),
 // shifted up by y_offset; v spans v0..v1.
-void SphereRows(std::vector<Row>& rows, float radius, int steps, float theta0, float theta1, float y_offset,
-                float v0, float v1) {
+void SphereRows(std::vector<Row>& rows, float radius, int steps, float theta0, float theta1, float y_offset, float v0,
+                float v1) {
   for (int j = 0; j <= steps; ++j) {
     const float f = static_cast<float>(j) / static_cast<float>(steps);
     const float theta = theta0 + (theta1 - theta0) * f;
@@ -117,8 +117,10 @@ int Segments(int segments) { return std::max(3, segments); }
 Mesh Primitives::Box(const glm::vec3& size) {
   Builder b("Box");
   const glm::vec3 half = glm::abs(size) * 0.5f;
-  struct Face { glm::vec3 n, up; };
-  const Face faces[] = {{{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},
+  struct Face {
+    glm::vec3 n, up;
+  };
+  const Face faces[] = {{{1, 0, 0}, {0, 1, 0}},   {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},
                         {{0, -1, 0}, {0, 0, -1}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}};
   for (const Face& f : faces) {
     // Seen from outside (looking along -n), right is up x forward.
