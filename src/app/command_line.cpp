@@ -88,8 +88,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (v.empty()) return fail(flag + " needs a non-empty value");
       if (flag == "--scene") o.scene = v;
       else if (flag == "--show") {
-        if (v != "pause" && v != "game-over" && v != "load" && v != "settings")
-          return fail("--show: expected pause, game-over, load or settings, got \"" + v + "\"");
+        if (v != "pause" && v != "game-over" && v != "load" && v != "settings" && v != "craft" && v != "actions")
+          return fail("--show: expected pause, game-over, load, settings, craft or actions, got \"" + v + "\"");
         o.show = v;
       } else if (flag == "--dump-world") o.dump_world = v;
       else if (flag == "--data-dir") o.data_dir = v;
@@ -189,8 +189,10 @@ Plays the default content in a window. Flags:
   --world-seed N        generate the island from seed N (as if the loaded
                         game had it; 0: draw a new one)
   --show MENU           half a second in, open a menu as the player would:
-                        pause (Esc), game-over (the player dies), or the
-                        start screen's load or settings
+                        pause (Esc), game-over (the player dies), craft (the
+                        crafting bar on its first category), actions (the
+                        first map's bedroll's menu, the player beside it), or
+                        the start screen's load or settings
   --dump-world FILE     headless: write the generated world as JSON after the
                         first frame, then exit
   --commands FILE       run console commands at their times: one a line,
