@@ -42,7 +42,8 @@ class ConsoleRun {
   std::filesystem::path data() const { return dir_ / "data"; }
 
   // `commands` is the commands file's text; `args` adds flags (the scene, the
-  // length: default Meadow, 2 s at --dt 0.02).
+  // length, the seed: default Meadow, 2 s at --dt 0.02, seed 1, so the map's
+  // wildlife moves the same way in every run).
   ConsoleResult Run(const std::string& commands, const std::string& args = "") {
     const std::filesystem::path file = dir_ / ("commands" + std::to_string(runs_) + ".txt");
     const std::filesystem::path dump = dir_ / ("state" + std::to_string(runs_) + ".json");
@@ -52,6 +53,7 @@ class ConsoleRun {
     std::string all = "--headless --dt 0.02 --data-dir " + data().string() + " --commands " + file.string() +
                       " --dump-state " + dump.string();
     if (args.find("--scene") == std::string::npos) all += " --scene Meadow";
+    if (args.find("--seed") == std::string::npos) all += " --seed 1";
     if (args.find("--seconds") == std::string::npos && args.find("--frames") == std::string::npos)
       all += " --seconds 2";
     ConsoleResult r;
