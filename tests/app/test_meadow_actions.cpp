@@ -27,6 +27,7 @@
 #include "player/player_character.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
+#include "support/scene_steps.h"
 #include "ui/inventory_bar.h"
 #include "ui/item_slot.h"
 #include "ui/read_panel.h"
@@ -77,18 +78,9 @@ class ShippedActions : public ::testing::Test {
   }
 
   Scene& scene() const { return *SceneManager::Current(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      Input::BeginFrame();
-      SceneManager::Frame(kDt);
-    }
-  }
+  void Frames(int n) { hollowfen::testing_support::StepFrames(n, kDt); }
   bool Until(const std::function<bool()>& done, float seconds) {
-    for (float t = 0; t < seconds; t += kDt) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
+    return hollowfen::testing_support::StepUntil(done, seconds, kDt);
   }
 
   Selectable* Object(const std::string& path) const {

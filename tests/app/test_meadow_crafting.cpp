@@ -29,6 +29,7 @@
 #include "player/player_character.h"
 #include "player/player_controls_mouse.h"
 #include "save/player_data.h"
+#include "support/scene_steps.h"
 #include "ui/category_slot.h"
 #include "ui/craft_bar.h"
 #include "ui/craft_info_panel.h"
@@ -72,18 +73,9 @@ class MeadowCraftingTest : public ::testing::Test {
 
   Scene& scene() const { return *SceneManager::Current(); }
   PlayerData& Record() const { return *PlayerData::Get(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      Input::BeginFrame();
-      SceneManager::Frame(kDt);
-    }
-  }
+  void Frames(int n) { hollowfen::testing_support::StepFrames(n, kDt); }
   bool Until(const std::function<bool()>& done, float seconds) {
-    for (float t = 0; t < seconds; t += kDt) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
+    return hollowfen::testing_support::StepUntil(done, seconds, kDt);
   }
   void PressKey(const char* key) {
     Input::BeginFrame();

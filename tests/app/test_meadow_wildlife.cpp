@@ -31,6 +31,7 @@
 #include "player/the_camera.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
+#include "support/scene_steps.h"
 #include "world/destructible.h"
 #include "world/item.h"
 #include "world/lure.h"
@@ -69,12 +70,7 @@ class MeadowWildlife : public ::testing::Test {
   }
 
   Scene& scene() const { return *SceneManager::Current(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      Input::BeginFrame();
-      SceneManager::Frame(kDt);
-    }
-  }
+  void Frames(int n) { hollowfen::testing_support::StepFrames(n, kDt); }
   void Seconds(float s) { Frames(static_cast<int>(s / kDt + 0.5f)); }
   // The player (and the camera with it) stands at `pos`.
   void Teleport(const glm::vec3& pos) {

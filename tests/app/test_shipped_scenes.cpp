@@ -34,6 +34,7 @@
 #include "save/player_data.h"
 #include "save/save_system.h"
 #include "save/unique_id.h"
+#include "support/scene_steps.h"
 #include "world/destructible.h"
 #include "world/item_provider.h"
 #include "world/selectable.h"
@@ -95,18 +96,9 @@ class ShippedScene : public ::testing::TestWithParam<const char*> {
 
   Scene& scene() const { return *SceneManager::Current(); }
   glm::vec3 PlayerPos() const { return player_->transform().position(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      Input::BeginFrame();
-      SceneManager::Frame(kDt);
-    }
-  }
+  void Frames(int n) { hollowfen::testing_support::StepFrames(n, kDt); }
   bool Until(const std::function<bool()>& done, float seconds) {
-    for (float t = 0; t < seconds; t += kDt) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
+    return hollowfen::testing_support::StepUntil(done, seconds, kDt);
   }
   template <typename T> T* Nearest(const std::function<bool(T&)>& pick) const {
     T* best = nullptr;

@@ -26,6 +26,7 @@
 #include "save/nrbf_reader.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
+#include "support/scene_steps.h"
 #include "ui/black_panel.h"
 #include "world/item.h"
 
@@ -55,18 +56,9 @@ class SceneTravel : public ::testing::Test {
     Files::ResetDataFolder();
     std::filesystem::remove_all(dir_);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      Input::BeginFrame();
-      SceneManager::Frame(kDt);
-    }
-  }
+  void Frames(int n) { hollowfen::testing_support::StepFrames(n, kDt); }
   bool Until(const std::function<bool()>& done, float seconds) {
-    for (float t = 0; t < seconds; t += kDt) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
+    return hollowfen::testing_support::StepUntil(done, seconds, kDt);
   }
   // Holds a key until the named scene is running.
   bool WalkInto(const char* key, const std::string& scene) {

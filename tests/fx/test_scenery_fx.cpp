@@ -25,6 +25,7 @@
 #include "player/the_camera.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
+#include "support/scene_steps.h"
 #include "ui/storage_bar.h"
 #include "world/selectable.h"
 
@@ -107,12 +108,7 @@ class ShippedFx : public ::testing::Test {
     ASSERT_TRUE(SceneManager::Load(scene));
     Frames(5);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      Input::BeginFrame();
-      SceneManager::Frame(kDt);
-    }
-  }
+  void Frames(int n) { hollowfen::testing_support::StepFrames(n, kDt); }
   static void PutPlayer(const glm::vec3& p) {
     PlayerCharacter::Get()->transform().SetPosition(p);
     TheCamera::Get()->MoveToTarget(p);

@@ -25,6 +25,7 @@
 #include "player/player_character.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
+#include "support/scene_steps.h"
 #include "world/buildable.h"
 #include "world/construction.h"
 #include "world/plant.h"
@@ -78,19 +79,10 @@ class BuildTest : public ::testing::Test {
     LoadYard();
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      Input::BeginFrame();
-      SceneManager::Frame(kDt);
-    }
-  }
+  void Frames(int n) { hollowfen::testing_support::StepFrames(n, kDt); }
   void Seconds(float s) { Frames(static_cast<int>(s / kDt + 0.5f)); }
   bool Until(const std::function<bool()>& done, float seconds) {
-    for (float t = 0; t < seconds; t += kDt) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
+    return hollowfen::testing_support::StepUntil(done, seconds, kDt);
   }
 
   Scene& scene() const { return *SceneManager::Current(); }
