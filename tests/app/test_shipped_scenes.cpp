@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -133,6 +134,37 @@ TEST_P(ShippedScene, MusicStartsAndChoppingATreeIsHeard) {
   EXPECT_FALSE(speakers_.Played(chop));
   player_->Attack(tree);
   EXPECT_TRUE(Until([&] { return speakers_.Played(chop); }, 30.0f)) << "no chop was heard";
+}
+
+// Making a cord and hurting the first wild animal that comes out are heard,
+// each with its own sound rather than a borrowed one.
+TEST_P(ShippedScene, CraftingAndWildlifeAreHeard) {
+  const CraftData* rope = CraftData::Get("rope");
+  ASSERT_NE(rope, nullptr);
+  ASSERT_NE(rope->craft_sound, nullptr);
+  EXPECT_EQ(rope->craft_sound->name(), "craft");
+  PlayerData::Get()->AddItem("fiber", 3, 0.0f);
+  player_->CraftCraftable(rope);
+  EXPECT_TRUE(speakers_.Played(rope->craft_sound)) << "crafting made no sound";
+  EXPECT_EQ(PlayerData::Get()->CountItemType("rope"), rope->GetItem() ? rope->GetItem()->craft_quantity : 1);
+
+  const std::vector<std::string> calls{"wolf", "rabbit", "boar", "bird"};
+  Destructible* animal = nullptr;
+  const bool came = Until(
+      [&] {
+        animal = Nearest<Destructible>([&](Destructible& d) {
+          return d.hit_sound && !d.dead &&
+                 std::find(calls.begin(), calls.end(), d.hit_sound->name()) != calls.end();
+        });
+        return animal != nullptr;
+      },
+      60.0f);
+  ASSERT_TRUE(came) << "no wild animal came out";
+  // Bring it before the camera, where its cry carries.
+  animal->transform().SetPosition(PlayerPos() + glm::vec3(1.5f, 0.0f, 0.0f));
+  Frames(2);
+  animal->DealDamage(1);
+  EXPECT_TRUE(speakers_.Played(animal->hit_sound)) << "the " << animal->hit_sound->name() << " made no sound";
 }
 
 // Well past the edge, a little above the ground's height: nothing below.
