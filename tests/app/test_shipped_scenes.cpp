@@ -37,6 +37,8 @@
 #include "save/unique_id.h"
 #include "support/scene_steps.h"
 #include "world/destructible.h"
+#include "world/dig_spot.h"
+#include "world/item.h"
 #include "world/item_provider.h"
 #include "world/selectable.h"
 
@@ -367,6 +369,19 @@ TEST_P(ShippedIsland, ItsPlantsAndRocksCanBeUsed) {
     player->InteractWith(nearest->GetComponent<Selectable>());
     EXPECT_TRUE(Until([&] { return record->CountItemType(item) >= 1; }, 60.0f)) << "no " << item << " taken";
   }
+
+  // The island has places to dig, as the meadow does; with a hoe in hand the
+  // nearest one is dug up and spills what it held.
+  EXPECT_GE(DigSpot::GetAll().size(), 5u);
+  Ref<DigSpot> spot = DigSpot::GetNearest(player->transform().position(), 1e6f);
+  ASSERT_TRUE(spot);
+  record->AddItem("hoe", 1, 60);
+  ASSERT_NE(CraftData::Get("hoe"), nullptr);
+  player->EquipItem(CraftData::Get("hoe")->GetItem(), record->GetFirstItemSlot("hoe", 1));
+  const size_t items_before = Item::GetAll().size();
+  player->InteractWith(spot->GetComponent<Selectable>());
+  EXPECT_TRUE(Until([&] { return !spot; }, 60.0f)) << "the dig spot was not dug";
+  EXPECT_GT(Item::GetAll().size(), items_before);
 }
 
 }  // namespace
