@@ -3,8 +3,8 @@
 
     tools/make_sounds.py [OUT_DIR]      (default: content/Sounds)
 
-Writes chop, pick_up, step, ui_click, eat, mine, rock_break, tree_fall and
-hurt as 16-bit mono WAV files, and music_meadow and music_dusk as Ogg Vorbis when oggenc (Debian: vorbis-tools) is on the path,
+Writes chop, pick_up, step, ui_click, eat, mine, rock_break, tree_fall,
+hurt, craft, build, wolf, boar, rabbit and bird as 16-bit mono WAV files, and music_meadow and music_dusk as Ogg Vorbis when oggenc (Debian: vorbis-tools) is on the path,
 else as WAV. Everything comes from a fixed seed, so a run rebuilds the same
 sounds. The files are committed; building the game never runs this.
 """
@@ -178,6 +178,77 @@ def hurt():
     return normalise([b * 0.7 + g * 0.6 for b, g in zip(blow, grunt)], 0.7)
 
 
+def craft():
+    """Hands at work: a few quick knocks and a rustle of cord."""
+    rng = Rng(59)
+    out = [0.0] * seconds(0.5)
+    for k, start in enumerate((0.0, 0.12, 0.26)):
+        n = seconds(0.12)
+        knock = [math.sin(2 * math.pi * (300 + 60 * k) * i / RATE) * envelope(i, n, 0.001, 0.03) for i in range(n)]
+        rustle = lowpass([rng.noise() * envelope(i, n, 0.004, 0.05) for i in range(n)], 3000)
+        mix(out, [a * 0.8 + b * 0.4 for a, b in zip(knock, rustle)], seconds(start))
+    return normalise(out, 0.7)
+
+
+def build():
+    """Hammering a frame together: three solid wooden blows."""
+    rng = Rng(61)
+    out = [0.0] * seconds(0.8)
+    for k, start in enumerate((0.0, 0.25, 0.5)):
+        n = seconds(0.2)
+        blow = [math.sin(2 * math.pi * (140 - 40 * i / n) * i / RATE) * envelope(i, n, 0.001, 0.06) for i in range(n)]
+        crack = lowpass([rng.noise() * envelope(i, n, 0.0005, 0.02) for i in range(n)], 4000)
+        mix(out, [a + 0.6 * b for a, b in zip(blow, crack)], seconds(start), 1.0 - 0.15 * k)
+    return normalise(out, 0.8)
+
+
+def growl(seed, length, base, rough, cutoff, peak):
+    """A voiced animal call: a wobbling low tone through noise."""
+    rng = Rng(seed)
+    n = seconds(length)
+    phase, out = 0.0, []
+    for i in range(n):
+        t = i / RATE
+        phase += 2 * math.pi * base * (1 + 0.08 * math.sin(t * 31)) / RATE
+        tone = math.sin(phase) + 0.5 * math.sin(2 * phase) + 0.3 * math.sin(3 * phase)
+        shape = min(1.0, t / 0.04) * min(1.0, (n - i) / (0.08 * RATE))
+        out.append(tone * (1 - rough + rough * rng.next()) * shape)
+    return normalise(lowpass(out, cutoff), peak)
+
+
+def wolf():
+    """A wolf's snarl."""
+    return growl(67, 0.6, 95, 0.7, 1400, 0.8)
+
+
+def boar():
+    """A boar's grunt."""
+    return growl(71, 0.35, 70, 0.8, 900, 0.8)
+
+
+def squeak(seed, notes, length, peak):
+    """Short high chirps for small animals."""
+    out = [0.0] * seconds(length)
+    for start, f0, f1, dur in notes:
+        n = seconds(dur)
+        phase, note = 0.0, []
+        for i in range(n):
+            phase += 2 * math.pi * (f0 + (f1 - f0) * i / n) / RATE
+            note.append(math.sin(phase) * envelope(i, n, 0.003, dur / 2))
+        mix(out, note, seconds(start))
+    return normalise(out, peak)
+
+
+def rabbit():
+    """A rabbit's thin squeal."""
+    return squeak(73, ((0.0, 1800, 2600, 0.12), (0.14, 2400, 1600, 0.1)), 0.3, 0.6)
+
+
+def bird():
+    """A bird's alarm chirp."""
+    return squeak(79, ((0.0, 3200, 4200, 0.06), (0.08, 3600, 4600, 0.06), (0.16, 3000, 3800, 0.08)), 0.3, 0.55)
+
+
 # ---------------------------------------------------------------- music
 
 BPM = 84
@@ -286,7 +357,8 @@ def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "Sounds")
     os.makedirs(out_dir, exist_ok=True)
     effects = (("chop", chop), ("pick_up", pick_up), ("step", step), ("ui_click", ui_click), ("eat", eat),
-               ("mine", mine), ("rock_break", rock_break), ("tree_fall", tree_fall), ("hurt", hurt))
+               ("mine", mine), ("rock_break", rock_break), ("tree_fall", tree_fall), ("hurt", hurt),
+               ("craft", craft), ("build", build), ("wolf", wolf), ("boar", boar), ("rabbit", rabbit), ("bird", bird))
     for name, make in effects:
         path = os.path.join(out_dir, name + ".wav")
         write_wav(path, make())

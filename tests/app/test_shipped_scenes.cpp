@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,6 +37,8 @@
 #include "save/unique_id.h"
 #include "support/scene_steps.h"
 #include "world/destructible.h"
+#include "world/dig_spot.h"
+#include "world/item.h"
 #include "world/item_provider.h"
 #include "world/selectable.h"
 
@@ -133,6 +136,37 @@ TEST_P(ShippedScene, MusicStartsAndChoppingATreeIsHeard) {
   EXPECT_FALSE(speakers_.Played(chop));
   player_->Attack(tree);
   EXPECT_TRUE(Until([&] { return speakers_.Played(chop); }, 30.0f)) << "no chop was heard";
+}
+
+// Making a cord and hurting the first wild animal that comes out are heard,
+// each with its own sound rather than a borrowed one.
+TEST_P(ShippedScene, CraftingAndWildlifeAreHeard) {
+  const CraftData* rope = CraftData::Get("rope");
+  ASSERT_NE(rope, nullptr);
+  ASSERT_NE(rope->craft_sound, nullptr);
+  EXPECT_EQ(rope->craft_sound->name(), "craft");
+  PlayerData::Get()->AddItem("fiber", 3, 0.0f);
+  player_->CraftCraftable(rope);
+  EXPECT_TRUE(speakers_.Played(rope->craft_sound)) << "crafting made no sound";
+  EXPECT_EQ(PlayerData::Get()->CountItemType("rope"), rope->GetItem() ? rope->GetItem()->craft_quantity : 1);
+
+  const std::vector<std::string> calls{"wolf", "rabbit", "boar", "bird"};
+  Destructible* animal = nullptr;
+  const bool came = Until(
+      [&] {
+        animal = Nearest<Destructible>([&](Destructible& d) {
+          return d.hit_sound && !d.dead &&
+                 std::find(calls.begin(), calls.end(), d.hit_sound->name()) != calls.end();
+        });
+        return animal != nullptr;
+      },
+      60.0f);
+  ASSERT_TRUE(came) << "no wild animal came out";
+  // Bring it before the camera, where its cry carries.
+  animal->transform().SetPosition(PlayerPos() + glm::vec3(1.5f, 0.0f, 0.0f));
+  Frames(2);
+  animal->DealDamage(1);
+  EXPECT_TRUE(speakers_.Played(animal->hit_sound)) << "the " << animal->hit_sound->name() << " made no sound";
 }
 
 // Well past the edge, a little above the ground's height: nothing below.
@@ -335,6 +369,19 @@ TEST_P(ShippedIsland, ItsPlantsAndRocksCanBeUsed) {
     player->InteractWith(nearest->GetComponent<Selectable>());
     EXPECT_TRUE(Until([&] { return record->CountItemType(item) >= 1; }, 60.0f)) << "no " << item << " taken";
   }
+
+  // The island has places to dig, as the meadow does; with a hoe in hand the
+  // nearest one is dug up and spills what it held.
+  EXPECT_GE(DigSpot::GetAll().size(), 5u);
+  Ref<DigSpot> spot = DigSpot::GetNearest(player->transform().position(), 1e6f);
+  ASSERT_TRUE(spot);
+  record->AddItem("hoe", 1, 60);
+  ASSERT_NE(CraftData::Get("hoe"), nullptr);
+  player->EquipItem(CraftData::Get("hoe")->GetItem(), record->GetFirstItemSlot("hoe", 1));
+  const size_t items_before = Item::GetAll().size();
+  player->InteractWith(spot->GetComponent<Selectable>());
+  EXPECT_TRUE(Until([&] { return !spot; }, 60.0f)) << "the dig spot was not dug";
+  EXPECT_GT(Item::GetAll().size(), items_before);
 }
 
 }  // namespace
