@@ -41,7 +41,7 @@ class ConsoleWindowTest : public ::testing::Test {
     std::ofstream(input) << script;
     const auto dump = run_.dir() / "window.json";
     const auto r =
-        RunExe("--scene Meadow --seconds " + seconds + " --dt 0.02 --data-dir " + (run_.dir() / "wdata").string() +
+        RunExe("--scene Meadow --seed 1 --seconds " + seconds + " --dt 0.02 --data-dir " + (run_.dir() / "wdata").string() +
                    " --input " + input.string() + " --dump-state " + dump.string() + " " + extra,
                kXvfb);
     EXPECT_EQ(r.code, 0) << r.out;

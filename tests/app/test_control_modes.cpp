@@ -47,7 +47,8 @@ class ControlModesTest : public ::testing::Test {
   glm::vec3 Run(const std::string& name, const std::string& flags, const std::string& prefix = "") {
     const std::filesystem::path data = dir_ / name;
     std::filesystem::create_directories(data);
-    const std::string args = flags + " --scene Meadow --dt 0.02 --seconds 4 --save-at-end --input " +
+    // One seed for every run: the map's wildlife then moves the same way in each.
+    const std::string args = flags + " --scene Meadow --seed 1 --dt 0.02 --seconds 4 --save-at-end --input " +
                              (dir_ / "script.json").string() + " --data-dir " + data.string();
     const auto run = hollowfen::testing_support::RunExe(args, prefix);
     EXPECT_EQ(run.code, 0) << run.out;
