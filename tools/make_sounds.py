@@ -202,6 +202,54 @@ def build():
     return normalise(out, 0.8)
 
 
+def drink():
+    """Two gulps of water."""
+    rng = Rng(71)
+    out = [0.0] * seconds(0.7)
+    for start in (0.0, 0.32):
+        n = seconds(0.22)
+        gulp = [math.sin(2 * math.pi * (180 + 220 * (i / n)) * i / RATE) * envelope(i, n, 0.01, 0.08) for i in range(n)]
+        wet = lowpass([rng.noise() * envelope(i, n, 0.005, 0.05) for i in range(n)], 1500)
+        mix(out, [a + 0.3 * b for a, b in zip(gulp, wet)], seconds(start))
+    return normalise(out, 0.6)
+
+
+def splash():
+    """A line cast into water."""
+    rng = Rng(73)
+    n = seconds(0.6)
+    body = lowpass([rng.noise() * envelope(i, n, 0.004, 0.18) for i in range(n)], 2500)
+    return normalise(body, 0.6)
+
+
+def sizzle():
+    """Meat on a hot stone: a hiss that crackles."""
+    rng = Rng(79)
+    n = seconds(1.2)
+    hiss = [rng.noise() * envelope(i, n, 0.05, 0.6) * (0.7 + 0.3 * rng.next()) for i in range(n)]
+    return normalise(hiss, 0.45)
+
+
+def fire():
+    """A fire's crackle, made to loop: soft roar and a few pops."""
+    rng = Rng(83)
+    n = seconds(2.0)
+    roar = lowpass([rng.noise() * 0.25 for _ in range(n)], 600)
+    for _ in range(9):
+        at = int(rng.next() * (n - seconds(0.03)))
+        m = seconds(0.03)
+        pop = [rng.noise() * envelope(i, m, 0.0005, 0.008) for i in range(m)]
+        mix(roar, pop, at, 0.9)
+    return normalise(roar, 0.5)
+
+
+def death():
+    """A long falling groan."""
+    n = seconds(1.1)
+    groan = [math.sin(2 * math.pi * (200 - 110 * i / n) * i / RATE) * envelope(i, n, 0.02, 0.5) for i in range(n)]
+    return normalise(lowpass(groan, 1400), 0.7)
+
+
 def growl(seed, length, base, rough, cutoff, peak):
     """A voiced animal call: a wobbling low tone through noise."""
     rng = Rng(seed)
@@ -358,7 +406,8 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     effects = (("chop", chop), ("pick_up", pick_up), ("step", step), ("ui_click", ui_click), ("eat", eat),
                ("mine", mine), ("rock_break", rock_break), ("tree_fall", tree_fall), ("hurt", hurt),
-               ("craft", craft), ("build", build), ("wolf", wolf), ("boar", boar), ("rabbit", rabbit), ("bird", bird))
+               ("craft", craft), ("build", build), ("wolf", wolf), ("boar", boar), ("rabbit", rabbit), ("bird", bird),
+               ("drink", drink), ("splash", splash), ("sizzle", sizzle), ("fire", fire), ("death", death))
     for name, make in effects:
         path = os.path.join(out_dir, name + ".wav")
         write_wav(path, make())

@@ -5,6 +5,8 @@
 
 namespace hollowfen {
 
+class AudioClip;
+
 class ItemData;
 
 class ActionCook : public MAction {
@@ -12,6 +14,7 @@ class ActionCook : public MAction {
   HF_ASSET_TYPE(ActionCook)
 
   const ItemData* cooked_item = nullptr;
+  const AudioClip* cook_audio = nullptr;  // heard as it goes on the fire
 
   using MAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;

@@ -1,13 +1,15 @@
 #include "actions/action_drink_pond.h"
 
 #include "actions/action_support.h"
+#include "core/the_audio.h"
+#include "platform/audio/audio_clip.h"
 #include "player/player_character.h"
 #include "save/player_data.h"
 #include "world/selectable.h"
 
 namespace hollowfen {
 
-HF_REGISTER_ASSET(ActionDrinkPond, SAction, HF_FIELD(drink_hp), HF_FIELD(drink_hunger), HF_FIELD(drink_thirst),
+HF_REGISTER_ASSET(ActionDrinkPond, SAction, HF_FIELD(drink_hp), HF_FIELD(drink_hunger), HF_FIELD(drink_thirst), HF_FIELD(drink_audio),
                   HF_FIELD(drink_happiness))
 
 bool ActionDrinkPond::CanDoAction(PlayerCharacter* character, Selectable* select) const {
@@ -18,6 +20,7 @@ bool ActionDrinkPond::CanDoAction(PlayerCharacter* character, Selectable* select
 
 void ActionDrinkPond::DoAction(PlayerCharacter* character, Selectable* select) const {
   if (!character || !select) return;
+  if (TheAudio* audio = TheAudio::Get()) audio->PlaySFX("action", drink_audio, 0.8f, true);
   character->TriggerAction(action_support::TakeAnim(), select->GetPosition(), kDuration, [this, character] {
     PlayerData* record = PlayerData::Get();
     if (!record) return;

@@ -6,6 +6,8 @@
 
 namespace hollowfen {
 
+class AudioClip;
+
 class ActionDrinkPond : public SAction {
  public:
   HF_ASSET_TYPE(ActionDrinkPond)
@@ -18,6 +20,7 @@ class ActionDrinkPond : public SAction {
   float drink_hunger = 0;
   float drink_thirst = 0;
   float drink_happiness = 0;
+  const AudioClip* drink_audio = nullptr;  // heard as the character drinks
 
   using SAction::CanDoAction;
   using SAction::DoAction;

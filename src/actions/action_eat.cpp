@@ -1,13 +1,15 @@
 #include "actions/action_eat.h"
 
 #include "actions/action_support.h"
+#include "core/the_audio.h"
+#include "platform/audio/audio_clip.h"
 #include "data/craft_data.h"
 #include "player/player_character.h"
 #include "ui/item_slot.h"
 
 namespace hollowfen {
 
-HF_REGISTER_ASSET(ActionEat, SAction)
+HF_REGISTER_ASSET(ActionEat, SAction, HF_FIELD(eat_audio))
 
 bool ActionEat::CanDoAction(PlayerCharacter*, ItemSlot* slot) const {
   const ItemData* item = slot ? slot->GetItem() : nullptr;
@@ -15,7 +17,9 @@ bool ActionEat::CanDoAction(PlayerCharacter*, ItemSlot* slot) const {
 }
 
 void ActionEat::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
-  if (character && CanDoAction(character, slot)) character->EatItem(slot->GetItem(), slot->index);
+  if (!character || !CanDoAction(character, slot)) return;
+  if (TheAudio* audio = TheAudio::Get()) audio->PlaySFX("action", eat_audio, 0.8f, true);
+  character->EatItem(slot->GetItem(), slot->index);
 }
 
 }  // namespace hollowfen

@@ -4,9 +4,13 @@
 
 namespace hollowfen {
 
+class AudioClip;
+
 class ActionEat : public SAction {
  public:
   HF_ASSET_TYPE(ActionEat)
+
+  const AudioClip* eat_audio = nullptr;  // heard as the item is eaten
   using SAction::CanDoAction;
   using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;

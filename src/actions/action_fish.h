@@ -5,6 +5,7 @@
 
 namespace hollowfen {
 
+class AudioClip;
 class GroupData;
 
 class ActionFish : public SAction {
@@ -12,6 +13,7 @@ class ActionFish : public SAction {
   HF_ASSET_TYPE(ActionFish)
 
   const GroupData* fishing_rod = nullptr;
+  const AudioClip* fish_audio = nullptr;  // heard as the line goes in
 
   using SAction::CanDoAction;
   using SAction::DoAction;

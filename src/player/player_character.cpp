@@ -22,7 +22,8 @@ HF_REGISTER_COMPONENT(PlayerCharacter, -100, HF_FIELD(move_speed), HF_FIELD(move
                       HF_FIELD(fall_speed), HF_FIELD(ground_detect_dist), HF_FIELD(ground_layer), HF_FIELD(use_navmesh),
                       HF_FIELD(hand_damage), HF_FIELD(base_armor), HF_FIELD(attack_speed), HF_FIELD(attack_windup),
                       HF_FIELD(attack_windout), HF_FIELD(attack_range), HF_FIELD(can_jump), HF_FIELD(jump_power),
-                      HF_FIELD(jump_gravity), HF_FIELD(jump_duration), HF_FIELD(attributes), HF_FIELD(hit_sound))
+                      HF_FIELD(jump_gravity), HF_FIELD(jump_duration), HF_FIELD(attributes), HF_FIELD(hit_sound),
+                      HF_FIELD(death_sound))
 
 namespace {
 

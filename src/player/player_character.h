@@ -80,6 +80,7 @@ class PlayerCharacter : public Component {
   float jump_duration = 0.5f;
   std::vector<const AttributeData*> attributes;
   const AudioClip* hit_sound = nullptr;
+  const AudioClip* death_sound = nullptr;  // heard once as the character dies
 
   // ---- Callback lists ----
   CallbackList<Item*> onTakeItem;

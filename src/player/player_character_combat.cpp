@@ -218,6 +218,7 @@ void PlayerCharacter::Kill() {
   SetBodyVelocity(glm::vec3(0.0f));
   move = glm::vec3(0.0f);
   is_dead = true;
+  if (TheAudio* audio = TheAudio::Get(); audio && death_sound) audio->PlaySFX("character", death_sound, 0.8f, true);
   onDeath.Invoke();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/action_eat.h"
 #include "core/the_audio.h"
 #include "core/the_game.h"
 #include "data/craft_data.h"
@@ -36,6 +37,8 @@
 #include "save/save_system.h"
 #include "save/unique_id.h"
 #include "support/scene_steps.h"
+#include "ui/inventory_bar.h"
+#include "ui/item_slot.h"
 #include "world/destructible.h"
 #include "world/dig_spot.h"
 #include "world/item.h"
@@ -155,8 +158,7 @@ TEST_P(ShippedScene, CraftingAndWildlifeAreHeard) {
   const bool came = Until(
       [&] {
         animal = Nearest<Destructible>([&](Destructible& d) {
-          return d.hit_sound && !d.dead &&
-                 std::find(calls.begin(), calls.end(), d.hit_sound->name()) != calls.end();
+          return d.hit_sound && !d.dead && std::find(calls.begin(), calls.end(), d.hit_sound->name()) != calls.end();
         });
         return animal != nullptr;
       },
@@ -167,6 +169,25 @@ TEST_P(ShippedScene, CraftingAndWildlifeAreHeard) {
   Frames(2);
   animal->DealDamage(1);
   EXPECT_TRUE(speakers_.Played(animal->hit_sound)) << "the " << animal->hit_sound->name() << " made no sound";
+}
+
+// Eating and the character's death are heard, each with its own sound.
+TEST_P(ShippedScene, EatingAndDyingAreHeard) {
+  const auto* eat = dynamic_cast<const ActionEat*>(AssetDatabase::Find<SAction>("eat"));
+  ASSERT_NE(eat, nullptr);
+  ASSERT_NE(eat->eat_audio, nullptr);
+  PlayerData::Get()->AddItem("berry", 1, 10.0f);
+  InventoryBar* bar = InventoryBar::Get();
+  ASSERT_NE(bar, nullptr);
+  Frames(10);  // the bar mirrors the record
+  ItemSlot* slot = bar->GetSlot(0);
+  ASSERT_NE(slot, nullptr);
+  eat->DoAction(player_, slot);
+  EXPECT_TRUE(speakers_.Played(eat->eat_audio)) << "eating made no sound";
+
+  ASSERT_NE(player_->death_sound, nullptr);
+  player_->Kill();
+  EXPECT_TRUE(speakers_.Played(player_->death_sound)) << "dying made no sound";
 }
 
 // Well past the edge, a little above the ground's height: nothing below.
