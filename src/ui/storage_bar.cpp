@@ -2,8 +2,8 @@
 
 #include "platform/mathf.h"
 #include "platform/time.h"
+#include "player/hud_links.h"
 #include "save/player_data.h"
-#include "ui/hud_links.h"
 #include "world/selectable.h"
 
 namespace hollowfen {
