@@ -58,6 +58,14 @@ struct HudLinks {
   std::function<int()> inventory_selected_slot;
   std::function<int()> equip_selected_slot;
 
+  // ---- The panels the actions open ----
+  // Redraws the crafting sub bar after new recipes are learned. Unset: nothing.
+  std::function<void()> refresh_craft_sub_bar;
+  // Shows a book's title and text. Unset: nothing.
+  std::function<void(const std::string& title, const std::string& desc)> show_read_panel;
+  // Opens the storage bar on the container `uid` with `max` slots. Unset: nothing.
+  std::function<void(const std::string& uid, int max)> show_storage;
+
   // ---- The item action menu ----
   // Opens it for the player on `slot`. Unset: nothing.
   std::function<void(ItemSlot& slot)> show_item_actions;
