@@ -60,8 +60,7 @@ const std::vector<ReachUp> kReachesUp = {
     {"data/craft_data.cpp", {"save/player_data.h"}, "what may be crafted depends on the player's record"},
     // ---- still to move ----
     {"world/buildable.cpp",
-     {"fx/material_tool.h", "player/player_character.h", "player/player_controls.h", "player/player_controls_mouse.h",
-      "player/the_camera.h"},
+     {"player/player_character.h", "player/player_controls.h", "player/player_controls_mouse.h", "player/the_camera.h"},
      "placing a construction follows the player's controls and camera"},
     {"world/selectable.cpp",
      {"actions/a_action.h", "actions/m_action.h", "ui/item_slot.h"},
