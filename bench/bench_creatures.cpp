@@ -21,10 +21,10 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/scene_manager.h"
-#include "player/nav_mesh_tool.h"
 #include "player/player_character.h"
 #include "save/player_data.h"
 #include "save/save_system.h"
+#include "world/nav_mesh_tool.h"
 #include "world/spawner.h"
 
 using namespace hollowfen;

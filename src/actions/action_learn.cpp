@@ -4,8 +4,8 @@
 #include "core/the_audio.h"
 #include "data/craft_data.h"
 #include "platform/audio/audio_clip.h"
+#include "player/hud_links.h"
 #include "save/player_data.h"
-#include "ui/craft_sub_bar.h"
 #include "ui/item_slot.h"
 
 namespace hollowfen {
@@ -24,7 +24,7 @@ void ActionLearn::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
     if (recipe) record->UnlockID(recipe->id);
   if (TheAudio* audio = TheAudio::Get()) audio->PlaySFX("learn", learn_audio, 0.8f, true);
   if (destroy_on_learn) record->RemoveItemAt(slot->index, 1);
-  if (CraftSubBar* panel = CraftSubBar::Get()) panel->RefreshPanel();
+  if (const auto& refresh = HudLinks::Get().refresh_craft_sub_bar) refresh();
 }
 
 }  // namespace hollowfen

@@ -1,8 +1,8 @@
 #include "actions/action_read.h"
 
 #include "data/craft_data.h"
+#include "player/hud_links.h"
 #include "ui/item_slot.h"
-#include "ui/read_panel.h"
 
 namespace hollowfen {
 
@@ -10,8 +10,8 @@ HF_REGISTER_ASSET(ActionRead, SAction)
 
 void ActionRead::DoAction(PlayerCharacter*, ItemSlot* slot) const {
   const ItemData* item = slot ? slot->GetItem() : nullptr;
-  ReadPanel* panel = ReadPanel::Get();
-  if (item && panel) panel->ShowPanel(item->title, item->desc);
+  const auto& show = HudLinks::Get().show_read_panel;
+  if (item && show) show(item->title, item->desc);
 }
 
 }  // namespace hollowfen

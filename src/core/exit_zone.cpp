@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/scene_nav.h"
+#include "core/the_game.h"
 #include "platform/log.h"
 #include "platform/physics/collider.h"
 #include "platform/time.h"
 #include "player/player_character.h"
-#include "ui/black_panel.h"
 
 namespace hollowfen {
 
@@ -38,7 +38,7 @@ void ExitZone::OnTriggerEnter(Collider& other) {
 }
 
 Routine ExitZone::Depart() {
-  if (BlackPanel* black = BlackPanel::Get()) black->Show(false);
+  if (const GameLinks& links = TheGame::Links(); links.fade_out) links.fade_out();
   co_await Wait(1.0f);
   SceneNav::GoToLevel(scene, go_to_index);
 }

@@ -14,7 +14,6 @@
 #include "player/player_character.h"
 #include "player/the_camera.h"
 #include "save/player_data.h"
-#include "ui/black_panel.h"
 #include "world/construction.h"
 #include "world/content_warning.h"
 #include "world/item.h"
@@ -96,10 +95,7 @@ void TheGame::PlacePlayer(const PlayerData& record) {
 
 // The scene comes out of black, unless something keeps it black on purpose.
 void TheGame::FadeIn() {
-  BlackPanel* black = BlackPanel::Get();
-  if (!black || black->IsVisible()) return;
-  black->Show(true);
-  black->Hide(false);
+  if (Links().fade_in) Links().fade_in();
 }
 
 // Items dropped in this scene come back unless one with that uid is already here.

@@ -24,6 +24,11 @@ struct GameLinks {
   std::function<glm::vec3()> player_position;
   std::function<bool(const std::string& channel)> is_music_playing;
   std::function<void(const std::string& channel, const AudioClip* clip, float vol, bool loop)> play_music;
+  // The black fade between scenes, filled by the black panel. Unset: nothing.
+  // fade_out goes to black; fade_in comes out of black unless it is already
+  // held black on purpose.
+  std::function<void()> fade_out;
+  std::function<void()> fade_in;
 };
 
 class TheGame : public Component {

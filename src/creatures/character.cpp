@@ -16,12 +16,12 @@
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/time.h"
-#include "player/nav_mesh_tool.h"
 #include "player/player_character.h"
 #include "save/player_data.h"
 #include "save/unique_id.h"
 #include "world/content_warning.h"
 #include "world/destructible.h"
+#include "world/nav_mesh_tool.h"
 #include "world/selectable.h"
 
 namespace hollowfen {

@@ -9,10 +9,10 @@
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "player/equip_attach.h"
+#include "player/hud_links.h"
 #include "player/player_character_equip.h"
 #include "player/player_controls.h"
 #include "player/player_controls_mouse.h"
-#include "ui/hud_links.h"
 #include "world/selectable.h"
 #include "world/world_links.h"
 

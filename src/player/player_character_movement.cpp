@@ -12,11 +12,11 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"  // the_camera.h needs Camera complete
 #include "platform/transform.h"
-#include "player/nav_mesh_tool.h"
 #include "player/player_controls.h"
 #include "player/player_controls_mouse.h"
 #include "player/the_camera.h"
 #include "world/destructible.h"
+#include "world/nav_mesh_tool.h"
 #include "world/selectable.h"
 
 namespace hollowfen {

@@ -8,11 +8,9 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/time.h"
+#include "player/hud_links.h"
 #include "player/player_controls.h"
 #include "player/the_camera.h"
-#include "ui/equip_bar.h"
-#include "ui/hud_links.h"
-#include "ui/inventory_bar.h"
 #include "world/selectable.h"
 #include "world/world_links.h"
 
@@ -174,13 +172,13 @@ bool PlayerControlsMouse::IsInRaycast(const GameObject& obj) const {
 }
 
 int PlayerControlsMouse::GetInventorySelectedSlotIndex() const {
-  const InventoryBar* bar = InventoryBar::Get();
-  return bar ? bar->GetSelectedSlotIndex() : -1;
+  const auto& selected = HudLinks::Get().inventory_selected_slot;
+  return selected ? selected() : -1;
 }
 
 int PlayerControlsMouse::GetEquippedSelectedSlotIndex() const {
-  const EquipBar* bar = EquipBar::Get();
-  return bar ? bar->GetSelectedSlotIndex() : -1;
+  const auto& selected = HudLinks::Get().equip_selected_slot;
+  return selected ? selected() : -1;
 }
 
 Selectable* PlayerControlsMouse::GetNearestRaycastList(const glm::vec3& pos) const {

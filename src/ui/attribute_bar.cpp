@@ -1,7 +1,7 @@
 #include "ui/attribute_bar.h"
 
 #include "platform/mathf.h"
-#include "ui/hud_links.h"
+#include "player/hud_links.h"
 #include "ui/progress_bar.h"
 
 namespace hollowfen {

@@ -1,5 +1,6 @@
 #include "ui/black_panel.h"
 
+#include "core/the_game.h"
 #include "platform/canvas/ui_text.h"
 
 namespace hollowfen {
@@ -10,10 +11,23 @@ void BlackPanel::Awake() {
   UIPanel::Awake();
   _instance = this;
   if (text) text->text = "";
+  GameLinks& game = TheGame::Links();
+  game.fade_out = [] {
+    if (_instance) _instance->Show(false);
+  };
+  game.fade_in = [] {
+    if (!_instance || _instance->IsVisible()) return;
+    _instance->Show(true);
+    _instance->Hide(false);
+  };
 }
 
 void BlackPanel::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (_instance != this) return;
+  _instance = nullptr;
+  GameLinks& game = TheGame::Links();
+  game.fade_out = nullptr;
+  game.fade_in = nullptr;
 }
 
 void BlackPanel::ShowText(const std::string& message, bool instant) {

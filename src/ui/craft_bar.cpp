@@ -6,11 +6,11 @@
 #include "platform/canvas/canvas_group.h"
 #include "platform/input/input.h"
 #include "platform/time.h"
+#include "player/hud_links.h"
 #include "player/player_controls.h"
 #include "player/player_controls_mouse.h"
 #include "ui/category_slot.h"
 #include "ui/craft_sub_bar.h"
-#include "ui/hud_links.h"
 
 namespace hollowfen {
 

@@ -7,6 +7,7 @@
 #include "platform/animation/animator.h"
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/ui_text.h"
+#include "player/hud_links.h"
 #include "ui/craft_info_panel.h"
 #include "ui/item_selection.h"
 #include "ui/item_slot.h"
@@ -28,6 +29,9 @@ float FullDurability(const CraftData& data) {
 
 void CraftSubBar::Awake() {
   _instance = this;
+  HudLinks::Get().refresh_craft_sub_bar = [] {
+    if (_instance) _instance->RefreshPanel();
+  };
   for (size_t i = 0; i < slots.size(); ++i) {
     ItemSlot* slot = slots[i].get();
     if (!slot) continue;
@@ -40,7 +44,9 @@ void CraftSubBar::Awake() {
 }
 
 void CraftSubBar::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (_instance != this) return;
+  _instance = nullptr;
+  HudLinks::Get().refresh_craft_sub_bar = nullptr;
 }
 
 void CraftSubBar::ShowCategory(const GroupData* category) {

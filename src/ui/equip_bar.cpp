@@ -1,6 +1,7 @@
 #include "ui/equip_bar.h"
 
 #include "platform/time.h"
+#include "player/hud_links.h"
 #include "save/player_data.h"
 #include "ui/item_selection.h"
 
@@ -10,6 +11,7 @@ HF_REGISTER_COMPONENT(EquipBar, 0, HF_FIELD(slots))
 
 void EquipBar::Awake() {
   _instance = this;
+  HudLinks::Get().equip_selected_slot = [] { return _instance ? _instance->GetSelectedSlotIndex() : -1; };
   InitSlots(*this, ItemSlotType::Equipment, false);
   LinkSelectionToWorld();
 }
@@ -21,7 +23,9 @@ void EquipBar::Update() {
 }
 
 void EquipBar::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (_instance != this) return;
+  _instance = nullptr;
+  HudLinks::Get().equip_selected_slot = nullptr;
 }
 
 void EquipBar::RefreshEquip() {

@@ -4,8 +4,8 @@
 #include "data/game_data.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "player/hud_links.h"
 #include "save/player_data.h"
-#include "ui/hud_links.h"
 #include "ui/item_selection.h"
 
 namespace hollowfen {
@@ -14,6 +14,7 @@ HF_REGISTER_COMPONENT(InventoryBar, 0, HF_FIELD(slots))
 
 void InventoryBar::Awake() {
   _instance = this;
+  HudLinks::Get().inventory_selected_slot = [] { return _instance ? _instance->GetSelectedSlotIndex() : -1; };
   InitSlots(*this, ItemSlotType::Inventory, true);
   LinkSelectionToWorld();
 }
@@ -37,7 +38,9 @@ void InventoryBar::Update() {
 }
 
 void InventoryBar::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (_instance != this) return;
+  _instance = nullptr;
+  HudLinks::Get().inventory_selected_slot = nullptr;
 }
 
 void InventoryBar::RefreshInventory() {

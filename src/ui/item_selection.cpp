@@ -1,9 +1,9 @@
 #include "ui/item_selection.h"
 
+#include "player/hud_links.h"
 #include "player/player_character.h"
 #include "ui/craft_bar.h"
 #include "ui/equip_bar.h"
-#include "ui/hud_links.h"
 #include "ui/inventory_bar.h"
 #include "ui/storage_bar.h"
 #include "world/world_links.h"

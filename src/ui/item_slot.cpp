@@ -6,7 +6,7 @@
 #include "platform/canvas/ui_text.h"
 #include "platform/input/input.h"
 #include "platform/time.h"
-#include "ui/hud_links.h"
+#include "player/hud_links.h"
 
 namespace hollowfen {
 

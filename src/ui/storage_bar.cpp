@@ -2,8 +2,8 @@
 
 #include "platform/mathf.h"
 #include "platform/time.h"
+#include "player/hud_links.h"
 #include "save/player_data.h"
-#include "ui/hud_links.h"
 #include "world/selectable.h"
 
 namespace hollowfen {
@@ -17,6 +17,9 @@ constexpr float kCloseRangeMult = 1.2f;
 void StorageBar::Awake() {
   UIPanel::Awake();
   _instance = this;
+  HudLinks::Get().show_storage = [](const std::string& uid, int max) {
+    if (_instance) _instance->ShowStorage(uid, max);
+  };
   InitSlots(*this, ItemSlotType::Storage, false);
 }
 
@@ -28,7 +31,9 @@ void StorageBar::Update() {
 }
 
 void StorageBar::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (_instance != this) return;
+  _instance = nullptr;
+  HudLinks::Get().show_storage = nullptr;
 }
 
 void StorageBar::RefreshStorage() {

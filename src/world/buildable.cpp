@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/the_game.h"
-#include "fx/material_tool.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/mathf.h"
 #include "platform/physics/collider.h"
@@ -18,6 +17,7 @@
 #include "player/the_camera.h"
 #include "save/unique_id.h"
 #include "world/destructible.h"
+#include "world/material_tool.h"
 #include "world/selectable.h"
 
 namespace hollowfen {

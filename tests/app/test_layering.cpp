@@ -2,7 +2,10 @@
 //   platform/  includes only itself;
 //   backend/   includes itself and platform/, never a game folder;
 //   a game folder's header includes its own folder, lower folders and
-//   platform/ only, in the order below (app/ on top); a .cpp may reach up;
+//   platform/ only, in the order below (app/ on top); so does a .cpp, save
+//   where the rule it implements reaches up (the list kReachesUp below): a
+//   lower folder that calls a higher one at run time does it through a link
+//   that the higher one fills;
 //   only app/ includes backend/, which is linked into the executable alone.
 #include <algorithm>
 #include <filesystem>
@@ -31,9 +34,73 @@ int Rank(const std::string& folder) {
 
 bool IsHeader(const fs::path& p) { return p.extension() == ".h" || p.extension() == ".hpp"; }
 
+// A .cpp that may include headers of higher folders, and why.
+struct ReachUp {
+  std::string file;  // under src/
+  std::vector<std::string> includes;
+  const char* reason;
+};
+
+// Kept on purpose: the rule itself needs the higher folder.
+// Still to move: run-time calls that should go through a link; listed so that
+// no new one slips in, and taken off the list as each moves.
+const std::vector<ReachUp> kReachesUp = {
+    // ---- kept on purpose ----
+    {"core/the_game.cpp",
+     {"creatures/character.h", "player/player_character.h", "player/the_camera.h", "world/construction.h",
+      "world/content_warning.h", "world/item.h", "world/plant.h"},
+     "scene start re-creates the saved items, constructions, plants and creatures and places the player"},
+    {"core/the_game_durability.cpp",
+     {"world/construction.h", "world/item.h"},
+     "the clock wears down the saved items and constructions of the scene"},
+    {"core/exit_zone.cpp", {"player/player_character.h"}, "only the player's own body takes an exit"},
+    {"data/item_data.cpp",
+     {"actions/m_action.h", "world/selectable.h"},
+     "an item's merge action is picked from its content's action list by its kind"},
+    {"data/craft_data.cpp", {"save/player_data.h"}, "what may be crafted depends on the player's record"},
+    // ---- still to move ----
+    {"world/buildable.cpp",
+     {"player/player_character.h", "player/player_controls.h", "player/player_controls_mouse.h", "player/the_camera.h"},
+     "placing a construction follows the player's controls and camera"},
+    {"world/selectable.cpp",
+     {"actions/a_action.h", "actions/m_action.h", "ui/item_slot.h"},
+     "a click on an object runs its merge or automatic action with the selected slot"},
+    {"creatures/animal.cpp", {"player/player_character.h"}, "wildlife watches, chases and flees the player"},
+    {"creatures/bird.cpp", {"player/player_character.h"}, "birds take off when the player comes near"},
+    {"creatures/character.cpp", {"player/player_character.h"}, "creatures bite the player"},
+    {"creatures/pet.cpp", {"player/player_character.h"}, "a pet follows and is petted by the player"},
+    {"player/player_character_actions.cpp", {"actions/action_sleep.h"}, "the player sleeps in a bed's action"},
+    {"player/player_character_attributes.cpp", {"actions/action_sleep.h"}, "sleep restores what the bed gives"},
+    {"actions/action_learn.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_read.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/m_action.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_add_fuel.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_build.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_cook.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_cut.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_dig.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_drop.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_eat.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_equip.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_fill.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_fill_provider.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_plant.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_split.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"actions/action_support.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+};
+
+bool MayReachUp(const std::vector<ReachUp>& allowed, const std::string& file, const std::string& include) {
+  return std::any_of(allowed.begin(), allowed.end(), [&](const ReachUp& r) {
+    return r.file == file && std::find(r.includes.begin(), r.includes.end(), include) != r.includes.end();
+  });
+}
+
 // Every rule broken under `src`, one line each: file, line, include, rule.
-std::vector<std::string> LayeringFaults(const fs::path& src) {
+// An entry of `allowed` that nothing uses any more is a fault too, so the list
+// shrinks as the calls move to links.
+std::vector<std::string> LayeringFaults(const fs::path& src, const std::vector<ReachUp>& allowed) {
   std::vector<std::string> faults;
+  std::vector<std::pair<std::string, std::string>> used;
   const std::regex include_line(R"(^\s*#\s*include\s*["<]([^">]+)[">])");
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
     if (!entry.is_regular_file()) continue;
@@ -66,6 +133,20 @@ std::vector<std::string> LayeringFaults(const fs::path& src) {
       } else if (Rank(from) >= 0 && Rank(to) > Rank(from) && IsHeader(rel)) {
         faults.push_back(where + "a header of " + from +
                          "/ includes a higher folder; reach it through an interface or a callback list");
+      } else if (Rank(from) >= 0 && Rank(to) > Rank(from)) {
+        if (MayReachUp(allowed, rel.generic_string(), target)) {
+          used.emplace_back(rel.generic_string(), target);
+        } else {
+          faults.push_back(where + "a .cpp of " + from +
+                           "/ calls a higher folder; reach it through a link that the higher folder fills");
+        }
+      }
+    }
+  }
+  for (const ReachUp& r : allowed) {
+    for (const std::string& include : r.includes) {
+      if (std::find(used.begin(), used.end(), std::make_pair(r.file, include)) == used.end()) {
+        faults.push_back("src/" + r.file + " no longer includes \"" + include + "\": take it off the list");
       }
     }
   }
@@ -82,7 +163,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST(LayeringTest, TheGameKeepsItsLayers) {
   const fs::path src = fs::path(HOLLOWFEN_FIXTURES).parent_path().parent_path() / "src";
   ASSERT_TRUE(fs::is_directory(src / "platform")) << src;
-  const std::vector<std::string> faults = LayeringFaults(src);
+  const std::vector<std::string> faults = LayeringFaults(src, kReachesUp);
   EXPECT_TRUE(faults.empty()) << Joined(faults);
 }
 
@@ -106,17 +187,25 @@ TEST(LayeringTest, EachRuleIsCaught) {
       {"data/item_data.h", "fx/spark.h", "a header of data/ includes a higher folder"},
       {"ui/bar.h", "app/game_runner.h", "a header of ui/ includes a higher folder"},
       {"player/walk.h", "world/item.h", ""},
-      {"world/item.cpp", "player/player_character.h", ""},  // a .cpp may reach up
+      {"world/item.cpp", "player/player_character.h", "a .cpp of world/ calls a higher folder"},
+      {"core/the_game.cpp", "world/item.h", ""},  // on the list below
+      {"core/the_game.cpp", "ui/black_panel.h", "a .cpp of core/ calls a higher folder"},
+      {"ui/bar.cpp", "player/hud_links.h", ""},
       {"core/loop.cpp", "backend/sdl/sdl_window.h", "only app/ includes backend/"},
       {"app/window_runner.cpp", "backend/sdl/sdl_window.h", ""},
       {"magic/spell.h", "platform/object.h", "src/magic/ is a folder the layering does not know"},
   };
   for (const Case& c : cases) {
+    // The list names only what this one file includes, so no entry is left unused.
+    std::vector<ReachUp> small_list;
+    if (std::string(c.file) == "core/the_game.cpp" && std::string(c.include) == "world/item.h") {
+      small_list.push_back({c.file, {c.include}, "scene start"});
+    }
     SCOPED_TRACE(std::string(c.file) + " -> " + c.include);
     const testing_support::TestDir src;
     fs::create_directories((src / c.file).parent_path());
     std::ofstream(src / c.file) << "#pragma once\n#include <vector>\n#include \"" << c.include << "\"\n";
-    const std::vector<std::string> faults = LayeringFaults(src.path());
+    const std::vector<std::string> faults = LayeringFaults(src.path(), small_list);
     if (std::string(c.fault).empty()) {
       EXPECT_TRUE(faults.empty()) << Joined(faults);
     } else {
@@ -124,6 +213,16 @@ TEST(LayeringTest, EachRuleIsCaught) {
       EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
     }
   }
+}
+
+TEST(LayeringTest, AnEntryNothingUsesIsCaught) {
+  const testing_support::TestDir src;
+  fs::create_directories(src / "core");
+  std::ofstream(src / "core/the_game.cpp") << "#include \"core/the_game.h\"\n";
+  const std::vector<std::string> faults =
+      LayeringFaults(src.path(), {{"core/the_game.cpp", {"world/item.h"}, "scene start"}});
+  ASSERT_EQ(faults.size(), 1u) << Joined(faults);
+  EXPECT_NE(faults[0].find("no longer includes \"world/item.h\""), std::string::npos) << faults[0];
 }
 
 }  // namespace

@@ -23,10 +23,10 @@
 #include "platform/render/camera.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "player/hud_links.h"
 #include "player/joystick_mobile.h"
 #include "player/player_controls.h"
 #include "player/player_controls_mouse.h"
-#include "ui/hud_links.h"
 #include "world/selectable.h"
 #include "world/world_links.h"
 

@@ -9,7 +9,7 @@
 #include "platform/nav_test_world.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/scene.h"
-#include "player/nav_mesh_tool.h"
+#include "world/nav_mesh_tool.h"
 
 using namespace hollowfen;
 using namespace hollowfen::navtest;

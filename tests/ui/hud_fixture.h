@@ -17,8 +17,8 @@
 #include "platform/input/input.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "player/hud_links.h"
 #include "save/player_data.h"
-#include "ui/hud_links.h"
 #include "ui/item_slot.h"
 #include "world/world_links.h"
 

@@ -1,4 +1,4 @@
-#include "player/nav_mesh_tool.h"
+#include "world/nav_mesh_tool.h"
 
 #include <condition_variable>
 #include <utility>

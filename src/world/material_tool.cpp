@@ -1,4 +1,4 @@
-#include "fx/material_tool.h"
+#include "world/material_tool.h"
 
 namespace hollowfen {
 

@@ -3,7 +3,8 @@
 // the player character, the HUD manager, the action menus, the feedback
 // effects and the animator. Each hook answers "nothing" while unset;
 // the subsystem that lands fills it in (typically in its Awake), and tests set
-// them directly. Reset with `HudLinks::Get() = HudLinks{}`.
+// them directly. Reset with `HudLinks::Get() = HudLinks{}`. It sits with the
+// player because the player both fills it and asks the item bars through it.
 #include <functional>
 #include <string>
 
@@ -50,6 +51,20 @@ struct HudLinks {
   // Its spoilage filter colours. Unset: the defaults in hud_links.cpp.
   std::function<glm::vec4()> filter_red;
   std::function<glm::vec4()> filter_yellow;
+
+  // ---- The item bars ----
+  // The selected slot of the inventory bar and of the equipment bar, filled by
+  // the bars. Unset: -1, nothing selected.
+  std::function<int()> inventory_selected_slot;
+  std::function<int()> equip_selected_slot;
+
+  // ---- The panels the actions open ----
+  // Redraws the crafting sub bar after new recipes are learned. Unset: nothing.
+  std::function<void()> refresh_craft_sub_bar;
+  // Shows a book's title and text. Unset: nothing.
+  std::function<void(const std::string& title, const std::string& desc)> show_read_panel;
+  // Opens the storage bar on the container `uid` with `max` slots. Unset: nothing.
+  std::function<void(const std::string& uid, int max)> show_storage;
 
   // ---- The item action menu ----
   // Opens it for the player on `slot`. Unset: nothing.

@@ -1,4 +1,4 @@
-#include "ui/hud_links.h"
+#include "player/hud_links.h"
 
 namespace hollowfen {
 
