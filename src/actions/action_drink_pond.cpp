@@ -9,8 +9,8 @@
 
 namespace hollowfen {
 
-HF_REGISTER_ASSET(ActionDrinkPond, SAction, HF_FIELD(drink_hp), HF_FIELD(drink_hunger), HF_FIELD(drink_thirst), HF_FIELD(drink_audio),
-                  HF_FIELD(drink_happiness))
+HF_REGISTER_ASSET(ActionDrinkPond, SAction, HF_FIELD(drink_hp), HF_FIELD(drink_hunger), HF_FIELD(drink_thirst),
+                  HF_FIELD(drink_audio), HF_FIELD(drink_happiness))
 
 bool ActionDrinkPond::CanDoAction(PlayerCharacter* character, Selectable* select) const {
   if (!character || !select) return false;

@@ -2,8 +2,8 @@
 
 #include "actions/action_support.h"
 #include "core/the_audio.h"
-#include "platform/audio/audio_clip.h"
 #include "data/craft_data.h"
+#include "platform/audio/audio_clip.h"
 #include "player/player_character.h"
 #include "ui/item_slot.h"
 

@@ -1,8 +1,8 @@
 #include "actions/action_fish.h"
 
 #include "core/the_audio.h"
-#include "platform/audio/audio_clip.h"
 #include "data/group_data.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/game_object.h"
 #include "player/player_character.h"
 #include "world/item_provider.h"

@@ -40,10 +40,10 @@ class ConsoleWindowTest : public ::testing::Test {
     const auto input = run_.dir() / "input.json";
     std::ofstream(input) << script;
     const auto dump = run_.dir() / "window.json";
-    const auto r =
-        RunExe("--scene Meadow --seed 1 --seconds " + seconds + " --dt 0.02 --data-dir " + (run_.dir() / "wdata").string() +
-                   " --input " + input.string() + " --dump-state " + dump.string() + " " + extra,
-               kXvfb);
+    const auto r = RunExe("--scene Meadow --seed 1 --seconds " + seconds + " --dt 0.02 --data-dir " +
+                              (run_.dir() / "wdata").string() + " --input " + input.string() + " --dump-state " +
+                              dump.string() + " " + extra,
+                          kXvfb);
     EXPECT_EQ(r.code, 0) << r.out;
     out_ = r.out;
     return json::parse(Read(dump), nullptr, false);

@@ -54,7 +54,8 @@ TEST_F(LeavingTheGameTest, SaveAndQuitFromThePauseMenuEndsTheRunSaved) {
 TEST_F(LeavingTheGameTest, ShowNamesWhatItOpens) {
   const auto r = RunExe("--headless --show inventory" + DataDir());
   EXPECT_EQ(r.code, 2);
-  EXPECT_NE(r.out.find("--show: expected pause, game-over, load, settings, craft or actions"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--show: expected pause, game-over, load, settings, craft or actions"), std::string::npos)
+      << r.out;
 }
 
 }  // namespace

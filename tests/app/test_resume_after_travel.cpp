@@ -28,7 +28,8 @@ TEST(ResumeAfterTravel, TheNextStartIsAtTheEntryOfTheMapCrossedInto) {
       << R"([{"t": 0.3, "key": "D", "down": true}, {"t": 4.0, "key": "D", "down": false}])";
   const std::string data = " --data-dir " + (base / "data").string();
 
-  const auto cross = RunExe("--headless --seed 1 --seconds 6 --dt 0.02 --input " + (base / "east.json").string() + data);
+  const auto cross =
+      RunExe("--headless --seed 1 --seconds 6 --dt 0.02 --input " + (base / "east.json").string() + data);
   ASSERT_EQ(cross.code, 0) << cross.out;
   ASSERT_NE(cross.out.find("scene Hollow"), std::string::npos) << cross.out;
 
