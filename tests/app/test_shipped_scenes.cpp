@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "actions/action_eat.h"
+#include "actions/s_action.h"
 #include "core/the_audio.h"
 #include "core/the_game.h"
 #include "data/craft_data.h"
@@ -43,6 +44,7 @@
 #include "world/dig_spot.h"
 #include "world/item.h"
 #include "world/item_provider.h"
+#include "world/plant.h"
 #include "world/selectable.h"
 
 namespace hollowfen {
@@ -403,6 +405,29 @@ TEST_P(ShippedIsland, ItsPlantsAndRocksCanBeUsed) {
   player->InteractWith(spot->GetComponent<Selectable>());
   EXPECT_TRUE(Until([&] { return !spot; }, 60.0f)) << "the dig spot was not dug";
   EXPECT_GT(Item::GetAll().size(), items_before);
+
+  // Wild grass grows in its meadows as in the first map's, each with its own
+  // id; cutting one leaves fibre on the ground.
+  Plant* grass = nullptr;
+  int tufts = 0;
+  for (Plant* p : Plant::GetAll()) {
+    if (!p->data || p->data->id != "wild_grass") continue;
+    ++tufts;
+    EXPECT_NE(p->GetComponent<UniqueID>(), nullptr);
+    grass = p;
+  }
+  EXPECT_GE(tufts, 5);
+  ASSERT_NE(grass, nullptr);
+  const SAction* cut = AssetDatabase::Find<SAction>("cut_grass");
+  ASSERT_NE(cut, nullptr);
+  Selectable* tuft = grass->GetComponent<Selectable>();
+  ASSERT_NE(tuft, nullptr);
+  player->transform().SetPosition(tuft->GetPosition() + glm::vec3(0.8f, 0.0f, 0.0f));
+  Frames(5);
+  ASSERT_TRUE(cut->CanDoAction(player, tuft));
+  const size_t before_cut = Item::GetAll().size();
+  cut->DoAction(player, tuft);
+  EXPECT_TRUE(Until([&] { return Item::GetAll().size() > before_cut; }, 10.0f)) << "cutting left no fibre";
 }
 
 }  // namespace
