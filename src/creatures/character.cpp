@@ -22,6 +22,7 @@
 #include "world/content_warning.h"
 #include "world/destructible.h"
 #include "world/nav_mesh_tool.h"
+#include "world/nearest.h"
 #include "world/selectable.h"
 
 namespace hollowfen {
@@ -377,16 +378,7 @@ std::string Character::GetUID() const {
 // ---- Class-level ----
 
 Character* Character::GetNearest(const glm::vec3& pos, float range) {
-  Character* nearest = nullptr;
-  float best = range;
-  for (Character* c : character_list) {
-    const float dist = glm::distance(c->transform().position(), pos);
-    if (dist < best) {
-      best = dist;
-      nearest = c;
-    }
-  }
-  return nearest;
+  return NearestInList(character_list, pos, range);
 }
 
 Character* Character::GetByUID(const std::string& uid) {

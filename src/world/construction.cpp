@@ -9,6 +9,7 @@
 #include "save/unique_id.h"
 #include "world/buildable.h"
 #include "world/destructible.h"
+#include "world/nearest.h"
 #include "world/selectable.h"
 
 namespace hollowfen {
@@ -80,16 +81,7 @@ std::string Construction::GetUID() const {
 }
 
 Construction* Construction::GetNearest(const glm::vec3& pos, float range) {
-  Construction* nearest = nullptr;
-  float best = range;
-  for (Construction* c : construct_list) {
-    const float dist = glm::distance(c->transform().position(), pos);
-    if (dist < best) {
-      best = dist;
-      nearest = c;
-    }
-  }
-  return nearest;
+  return NearestInList(construct_list, pos, range);
 }
 
 Construction* Construction::GetByUID(const std::string& uid) {

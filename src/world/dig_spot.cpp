@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "world/destructible.h"
+#include "world/nearest.h"
 
 namespace hollowfen {
 
@@ -21,17 +22,6 @@ void DigSpot::Dig() {
   if (Destructible* d = destruct.get()) d->Kill();
 }
 
-DigSpot* DigSpot::GetNearest(const glm::vec3& pos, float range) {
-  DigSpot* nearest = nullptr;
-  float best = range;
-  for (DigSpot* spot : dig_list) {
-    const float dist = glm::distance(spot->transform().position(), pos);
-    if (dist < best) {
-      best = dist;
-      nearest = spot;
-    }
-  }
-  return nearest;
-}
+DigSpot* DigSpot::GetNearest(const glm::vec3& pos, float range) { return NearestInList(dig_list, pos, range); }
 
 }  // namespace hollowfen

@@ -12,6 +12,7 @@
 #include "platform/template.h"
 #include "save/player_data.h"
 #include "save/unique_id.h"
+#include "world/nearest.h"
 #include "world/selectable.h"
 #include "world/world_links.h"
 
@@ -130,18 +131,7 @@ std::string Item::GetUID() const {
   return id ? id->unique_id : std::string();
 }
 
-Item* Item::GetNearest(const glm::vec3& pos, float range) {
-  Item* nearest = nullptr;
-  float best = range;
-  for (Item* item : item_list) {
-    const float dist = glm::distance(item->transform().position(), pos);
-    if (dist < best) {
-      best = dist;
-      nearest = item;
-    }
-  }
-  return nearest;
-}
+Item* Item::GetNearest(const glm::vec3& pos, float range) { return NearestInList(item_list, pos, range); }
 
 Item* Item::GetByUID(const std::string& uid) {
   if (uid.empty()) return nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene.h"
+#include "world/nearest.h"
 #include "world/selectable.h"
 
 namespace hollowfen {
@@ -36,17 +37,6 @@ Lure* Lure::GetNearestInRange(const glm::vec3& pos) {
   return nearest;
 }
 
-Lure* Lure::GetNearest(const glm::vec3& pos, float range) {
-  Lure* nearest = nullptr;
-  float best = range;
-  for (Lure* lure : lure_list) {
-    const float dist = glm::distance(lure->transform().position(), pos);
-    if (dist < best) {
-      best = dist;
-      nearest = lure;
-    }
-  }
-  return nearest;
-}
+Lure* Lure::GetNearest(const glm::vec3& pos, float range) { return NearestInList(lure_list, pos, range); }
 
 }  // namespace hollowfen

@@ -14,6 +14,7 @@
 #include "world/buildable.h"
 #include "world/destructible.h"
 #include "world/item.h"
+#include "world/nearest.h"
 #include "world/selectable.h"
 #include "world/world_links.h"
 
@@ -173,18 +174,7 @@ std::string Plant::GetUID() const {
   return id ? id->unique_id : std::string();
 }
 
-Plant* Plant::GetNearest(const glm::vec3& pos, float range) {
-  Plant* nearest = nullptr;
-  float best = range;
-  for (Plant* p : plant_list) {
-    const float dist = glm::distance(p->transform().position(), pos);
-    if (dist < best) {
-      best = dist;
-      nearest = p;
-    }
-  }
-  return nearest;
-}
+Plant* Plant::GetNearest(const glm::vec3& pos, float range) { return NearestInList(plant_list, pos, range); }
 
 Plant* Plant::GetByUID(const std::string& uid) {
   if (uid.empty()) return nullptr;
