@@ -3,10 +3,11 @@
 // (what it restores per game hour, how much faster the game runs) until it
 // moves, acts or is hit.
 #include "actions/s_action.h"
+#include "world/sleep_spot.h"
 
 namespace hollowfen {
 
-class ActionSleep : public SAction {
+class ActionSleep : public SAction, public SleepSpot {
  public:
   HF_ASSET_TYPE(ActionSleep)
 
@@ -18,6 +19,9 @@ class ActionSleep : public SAction {
 
   using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
+  SleepRates GetSleepRates() const override {
+    return {sleep_hp_hour, sleep_hunger_hour, sleep_thirst_hour, sleep_hapiness_hour, sleep_speed_mult};
+  }
 };
 
 }  // namespace hollowfen

@@ -5,10 +5,10 @@
 
 #include "core/the_game.h"
 #include "creatures/character.h"
+#include "creatures/creature_links.h"
 #include "platform/mathf.h"
 #include "platform/random.h"
 #include "platform/time.h"
-#include "player/player_character.h"
 #include "world/content_warning.h"
 #include "world/destructible.h"
 #include "world/lure.h"
@@ -66,7 +66,7 @@ void Animal::Awake() {
 // Far from the player a wandering animal rests: the frame step is skipped.
 void Animal::FixedUpdate() {
   if (GamePaused()) return;
-  const PlayerCharacter* player = PlayerCharacter::Get();
+  const PlayerBody* player = CreatureLinks::Player();
   if (state != AnimalState::Wander && state != AnimalState::Dead) {
     is_active = true;
     return;
@@ -154,7 +154,7 @@ bool Animal::SeesPlayerAt(const glm::vec3& v) const {
 // Only ever sets a threat. An object must be nearer than the player to count.
 void Animal::DetectThreat() {
   const glm::vec3 pos = transform().position();
-  PlayerCharacter* player = PlayerCharacter::Get();
+  PlayerBody* player = CreatureLinks::Player();
   float best = INFINITY;
   if (player && !player->gameObject().IsDestroyed()) {
     const glm::vec3 v = player->transform().position() - pos;
@@ -191,7 +191,7 @@ void Animal::ReactToThreat() {
   if (!threat || !c) return;
   if (Attacks(behavior)) {
     ChangeState(AnimalState::Attack);
-    if (PlayerCharacter* p = player_target.get()) c->Attack(p);
+    if (PlayerBody* p = player_target.get()) c->Attack(p);
     else c->Attack(attack_target.get());
   } else if (Flees(behavior)) {
     ChangeState(AnimalState::Escape);
@@ -232,7 +232,7 @@ void Animal::OnKill() {
 
 // ---- Orders ----
 
-void Animal::AttackTarget(PlayerCharacter* target) {
+void Animal::AttackTarget(PlayerBody* target) {
   if (!target || !character) return;
   force_action = true;
   ChangeState(AnimalState::Attack);
@@ -250,7 +250,7 @@ void Animal::AttackTarget(Destructible* target) {
   character->Attack(target);
 }
 
-void Animal::EscapeTarget(PlayerCharacter* target) {
+void Animal::EscapeTarget(PlayerBody* target) {
   if (!target || !character) return;
   force_action = true;
   ChangeState(AnimalState::Escape);
@@ -294,7 +294,7 @@ void Animal::ChangeState(AnimalState next) {
 // ---- Queries ----
 
 GameObject* Animal::GetTarget() const {
-  if (PlayerCharacter* p = player_target.get()) return &p->gameObject();
+  if (PlayerBody* p = player_target.get()) return &p->gameObject();
   if (Destructible* d = attack_target.get()) return &d->gameObject();
   return nullptr;
 }

@@ -17,7 +17,7 @@ namespace hollowfen {
 class Character;
 class Destructible;
 class GameObject;
-class PlayerCharacter;
+class PlayerBody;
 
 enum class AnimalState : int32_t { Wander = 0, Alerted = 2, Escape = 4, Attack = 6, MoveTo = 10, Dead = 20 };
 
@@ -62,7 +62,7 @@ class Animal : public Component {
   Ref<Character> character;
   Ref<Destructible> destruct;
   glm::vec3 start_pos{0.0f};
-  Ref<PlayerCharacter> player_target;
+  Ref<PlayerBody> player_target;
   Ref<Destructible> attack_target;
   glm::vec3 wander_target{0.0f};
   bool is_running = false;
@@ -72,9 +72,9 @@ class Animal : public Component {
   bool force_action = false;
 
   // ---- Orders ----
-  void AttackTarget(PlayerCharacter* target);
+  void AttackTarget(PlayerBody* target);
   void AttackTarget(Destructible* target);
-  void EscapeTarget(PlayerCharacter* target);
+  void EscapeTarget(PlayerBody* target);
   void EscapeTarget(Destructible* target);
   void MoveToTarget(const glm::vec3& pos, bool run);
   void StopAction();

@@ -2,13 +2,13 @@
 
 #include "core/the_game.h"
 #include "creatures/character.h"
+#include "creatures/creature_links.h"
 #include "platform/animation/animator.h"
 #include "platform/mathf.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/random.h"
 #include "platform/time.h"
-#include "player/player_character.h"
 #include "world/destructible.h"
 
 namespace hollowfen {
@@ -55,7 +55,7 @@ void Bird::Update() {
 }
 
 void Bird::DetectThreat() {
-  const PlayerCharacter* player = PlayerCharacter::Get();
+  const PlayerBody* player = CreatureLinks::Player();
   if (!player) return;
   const glm::vec3 v = player->transform().position() - transform().position();
   const float dist = glm::length(v);

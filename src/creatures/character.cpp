@@ -6,6 +6,7 @@
 
 #include "core/the_audio.h"
 #include "core/the_game.h"
+#include "creatures/creature_links.h"
 #include "data/craft_data.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/log.h"
@@ -16,7 +17,6 @@
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/time.h"
-#include "player/player_character.h"
 #include "save/player_data.h"
 #include "save/unique_id.h"
 #include "world/content_warning.h"
@@ -187,7 +187,7 @@ void Character::UpdateAttack() {
       // A target that stepped out of reach since the wind-up is missed.
       if (glm::distance(tpos, pos) < GetAttackTargetHitRange()) {
         if (Destructible* d = attack_target.get()) d->DealDamage(attack_damage);
-        if (PlayerCharacter* p = attack_player.get()) p->DealDamage(attack_damage);
+        if (PlayerBody* p = attack_player.get()) p->DealDamage(attack_damage);
       }
       attack_hit = true;
       const Selectable* s = selectable.get();
@@ -199,14 +199,14 @@ void Character::UpdateAttack() {
       attack_timer = 0.0f;
       is_moving = true;
       Destructible* d = attack_target.get();
-      PlayerCharacter* p = attack_player.get();
+      PlayerBody* p = attack_player.get();
       if (d) Attack(d);
       if (p) Attack(p);
     }
   }
 
   const Destructible* d = attack_target.get();
-  const PlayerCharacter* p = attack_player.get();
+  const PlayerBody* p = attack_player.get();
   if ((d && d->IsDead()) || (p && p->IsDead())) Stop();
 }
 
@@ -279,7 +279,7 @@ void Character::Attack(Destructible* victim) {
   CalculateNavmesh();
 }
 
-void Character::Attack(PlayerCharacter* victim) {
+void Character::Attack(PlayerBody* victim) {
   if (!attack_enabled || !victim || victim->IsDead()) return;
   target = &victim->gameObject();
   attack_player = victim;
@@ -355,7 +355,7 @@ Destructible* Character::GetDestructible() const { return destruct.get(); }
 bool Character::HasAttackTarget() const { return HasTarget() && GetAttackTarget() != nullptr; }
 
 GameObject* Character::GetAttackTarget() const {
-  if (PlayerCharacter* p = attack_player.get()) return &p->gameObject();
+  if (PlayerBody* p = attack_player.get()) return &p->gameObject();
   if (Destructible* d = attack_target.get()) return &d->gameObject();
   return nullptr;
 }

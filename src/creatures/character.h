@@ -31,7 +31,7 @@ class AudioClip;
 class CharacterData;
 class Collider;
 class Destructible;
-class PlayerCharacter;
+class PlayerBody;
 class Rigidbody;
 class Selectable;
 class UniqueID;
@@ -79,7 +79,7 @@ class Character : public Component {
   glm::vec3 facing{0.0f, 0.0f, 1.0f};
   Ref<GameObject> target;
   Ref<Destructible> attack_target;
-  Ref<PlayerCharacter> attack_player;
+  Ref<PlayerBody> attack_player;
   glm::vec3 move_target{0.0f};
   glm::vec3 current_move_target{0.0f};
   glm::vec3 current_move_target_next{0.0f};
@@ -111,7 +111,7 @@ class Character : public Component {
   void Follow(GameObject* target);
   void Escape(GameObject* target);
   void Attack(Destructible* target);
-  void Attack(PlayerCharacter* target);
+  void Attack(PlayerBody* target);
   void Stop();
   void FaceTorward(const glm::vec3& pos);
   void Kill();

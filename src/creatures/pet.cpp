@@ -2,11 +2,11 @@
 
 #include "core/the_game.h"
 #include "creatures/character.h"
+#include "creatures/creature_links.h"
 #include "platform/animation/animator.h"
 #include "platform/mathf.h"
 #include "platform/random.h"
 #include "platform/time.h"
-#include "player/player_character.h"
 #include "world/destructible.h"
 #include "world/dig_spot.h"
 #include "world/selectable.h"
@@ -44,9 +44,10 @@ void Pet::Awake() {
       onDeath.Invoke();
     });
   }
-  // Being petted is how the player meets a pet.
+  // Being petted is how the player meets a pet; only the player uses things,
+  // so the user is the scene's player.
   if (Selectable* s = GetComponent<Selectable>())
-    s->onUse.AddListener(this, [this](PlayerCharacter* player) { PetPet(player); });
+    s->onUse.AddListener(this, [this](PlayerCharacter* user) { PetPet(user ? CreatureLinks::Player() : nullptr); });
   transform().SetRotation(mathf::AngleAxis(Random::Range(0.0f, 360.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
   if (Character* c = character.get()) c->facing = transform().forward();
 }
@@ -57,7 +58,7 @@ void Pet::Update() {
   Character* c = character.get();
   if (!c) return;
   state_timer += Time::deltaTime();
-  PlayerCharacter* player = PlayerCharacter::Get();
+  PlayerBody* player = CreatureLinks::Player();
 
   if (state == PetState::Idle && state_timer > kIdleWait) {
     if (HasFollowTarget()) {
@@ -70,7 +71,7 @@ void Pet::Update() {
   }
 
   if (state == PetState::Follow) {
-    if (PlayerCharacter* p = player_target.get(); p && !c->IsMoving() && PlayerIsFar(follow_range))
+    if (PlayerBody* p = player_target.get(); p && !c->IsMoving() && PlayerIsFar(follow_range))
       c->Follow(&p->gameObject());
     DetectAction();
   }
@@ -163,7 +164,7 @@ void Pet::MoveToTarget(const glm::vec3& pos) {
   if (Character* c = character.get()) c->MoveTo(pos);
 }
 
-void Pet::PetPet(PlayerCharacter* player) {
+void Pet::PetPet(PlayerBody* player) {
   StopAction();
   player_target = player;
   ChangeState(PetState::Pet);
@@ -187,7 +188,7 @@ void Pet::ChangeState(PetState next) {
 bool Pet::HasFollowTarget() const { return player_target.get() != nullptr; }
 
 bool Pet::PlayerIsFar(float distance) const {
-  const PlayerCharacter* p = player_target.get();
+  const PlayerBody* p = player_target.get();
   return p && glm::distance(p->transform().position(), transform().position()) > distance;
 }
 

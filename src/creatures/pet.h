@@ -18,7 +18,7 @@ namespace hollowfen {
 class Animator;
 class Character;
 class Destructible;
-class PlayerCharacter;
+class PlayerBody;
 
 enum class PetState : int32_t { Idle = 0, Follow = 2, Attack = 5, Dig = 8, Pet = 10, MoveTo = 15, Dead = 20 };
 
@@ -45,7 +45,7 @@ class Pet : public Component {
   PetState state = PetState::Idle;
   glm::vec3 start_pos{0.0f};
   Ref<Animator> animator;
-  Ref<PlayerCharacter> player_target;
+  Ref<PlayerBody> player_target;
   Ref<Destructible> attack_target;
   Ref<GameObject> action_target;
   float state_timer = 0;
@@ -53,7 +53,7 @@ class Pet : public Component {
 
   void AttackTarget(Destructible* target);
   void MoveToTarget(const glm::vec3& pos);
-  void PetPet(PlayerCharacter* player);
+  void PetPet(PlayerBody* player);
   void StopAction();
   void ChangeState(PetState next);
   bool HasFollowTarget() const;

@@ -6,6 +6,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/game_object.h"
 #include "platform/mathf.h"
+#include "platform/physics/collider.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "player/equip_attach.h"
@@ -58,7 +59,8 @@ void PlayerCharacter::OnDestroy() {
   ClearLinks();
 }
 
-// The game loop and the world objects reach the character through these.
+// The game loop, the world objects, the HUD and the creatures reach the
+// character through these.
 void PlayerCharacter::FillLinks() {
   GameLinks& game = TheGame::Links();
   game.is_player_dead = [] { return _instance && _instance->is_dead; };
@@ -78,6 +80,7 @@ void PlayerCharacter::FillLinks() {
     if (c) c->GainItem(item, quantity, pos);
   };
   world.character_position = [](PlayerCharacter* c) { return c ? c->transform().position() : glm::vec3(0.0f); };
+  world.is_player_part = [](const Collider& c) { return c.GetComponentInParent<PlayerCharacter>() != nullptr; };
 
   HudLinks& hud = HudLinks::Get();
   hud.player_exists = [] { return _instance != nullptr; };
@@ -85,6 +88,8 @@ void PlayerCharacter::FillLinks() {
   hud.player_position = [] { return _instance ? _instance->transform().position() : glm::vec3(0.0f); };
   hud.attribute_value = [](AttributeType type) { return _instance ? _instance->GetAttributeValue(type) : 0.0f; };
   hud.attribute_max = [](AttributeType type) { return _instance ? _instance->GetAttributeMax(type) : 0.0f; };
+
+  CreatureLinks::Get().player = []() -> PlayerBody* { return _instance; };
 }
 
 void PlayerCharacter::ClearLinks() {
@@ -97,12 +102,14 @@ void PlayerCharacter::ClearLinks() {
   world.trigger_action = nullptr;
   world.gain_item = nullptr;
   world.character_position = nullptr;
+  world.is_player_part = nullptr;
   HudLinks& hud = HudLinks::Get();
   hud.player_exists = nullptr;
   hud.player_character = nullptr;
   hud.player_position = nullptr;
   hud.attribute_value = nullptr;
   hud.attribute_max = nullptr;
+  CreatureLinks::Get().player = nullptr;
 }
 
 void PlayerCharacter::FixedUpdate() {

@@ -15,7 +15,8 @@
 // Calls into the HUD (cancel the selection, the take effect) go through
 // WorldLinks, which answers "nothing" until the HUD fills it in. At creation
 // the character fills in the hooks through which the game loop (GameLinks),
-// the world objects (WorldLinks) and the HUD bars (HudLinks) reach it.
+// the world objects (WorldLinks), the HUD bars (HudLinks) and the creatures
+// (CreatureLinks, through the PlayerBody it is to them) reach it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include <glm/glm.hpp>
 
+#include "creatures/creature_links.h"
 #include "data/enums.h"
 #include "platform/callback_list.h"
 #include "platform/component.h"
@@ -31,7 +33,6 @@
 
 namespace hollowfen {
 
-class ActionSleep;
 class AttributeData;
 class AudioClip;
 class Buildable;
@@ -53,10 +54,11 @@ class PlayerCharacterEquip;
 class Rigidbody;
 class SAction;
 class Selectable;
+class SleepSpot;
 struct InventoryItemData;
 struct NavMeshToolPath;
 
-class PlayerCharacter : public Component {
+class PlayerCharacter : public PlayerBody {
  public:
   HF_COMPONENT_TYPE(PlayerCharacter)
 
@@ -126,7 +128,7 @@ class PlayerCharacter : public Component {
   float jump_timer = 0;
 
   Ref<Buildable> current_buildable;
-  const ActionSleep* sleep_target = nullptr;  // the sleep action in progress; its rates hold
+  const SleepSpot* sleep_target = nullptr;  // the sleep action in progress; its rates hold
   bool clicked_build = false;
   bool build_pay_cost = false;
   std::function<void(Buildable*)> build_callback;
@@ -167,7 +169,7 @@ class PlayerCharacter : public Component {
   glm::vec3 GetFacing() const { return facing; }
   bool IsFronted() const { return is_fronted; }
   bool IsJumping() const { return jump_timer > 0; }
-  bool IsDead() const { return is_dead; }
+  bool IsDead() const override { return is_dead; }
   bool IsSleeping() const { return is_sleep; }
   bool IsFishing() const { return is_fishing; }
   bool IsDoingAction() const { return is_action; }
@@ -204,7 +206,7 @@ class PlayerCharacter : public Component {
 
   // ---- Sleep and fishing ----
   // Called by the sleep action with itself; its rates hold while asleep.
-  void Sleep(const ActionSleep* target);
+  void Sleep(const SleepSpot* target);
   void StopSleep();
   void FishItem(ItemProvider* source, int quantity);
 
@@ -245,7 +247,7 @@ class PlayerCharacter : public Component {
   float GetAttackSpeed() const { return attack_speed; }
   EquipAttach* GetEquipAttach(EquipSlot slot, EquipSide side) const;
   glm::vec3 GetProjectileSpawnPos(const ItemData* weapon) const;
-  void DealDamage(int damage);
+  void DealDamage(int damage) override;
   void Kill();
 
   // ---- Crafting and building ----

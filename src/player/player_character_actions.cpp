@@ -3,7 +3,6 @@
 // through, taking, gaining, dropping, eating and equipping, sleep and fishing.
 #include "player/player_character.h"
 
-#include "actions/action_sleep.h"
 #include "core/the_game.h"
 #include "data/bonus_effect_data.h"
 #include "data/craft_data.h"
@@ -14,6 +13,7 @@
 #include "world/item.h"
 #include "world/item_provider.h"
 #include "world/selectable.h"
+#include "world/sleep_spot.h"
 #include "world/world_links.h"
 
 namespace hollowfen {
@@ -229,13 +229,13 @@ void PlayerCharacter::RemoveEquipItem(int eslot) {
 
 // ---- Sleep ----
 
-void PlayerCharacter::Sleep(const ActionSleep* target) {
+void PlayerCharacter::Sleep(const SleepSpot* target) {
   if (!target) return;
   sleep_target = target;
   auto_move = false;
   auto_move_attack = nullptr;
   is_sleep = true;
-  if (TheGame* game = TheGame::Get()) game->SetGameSpeedMultiplier(target->sleep_speed_mult);
+  if (TheGame* game = TheGame::Get()) game->SetGameSpeedMultiplier(target->GetSleepRates().speed_mult);
 }
 
 void PlayerCharacter::StopSleep() {

@@ -3,8 +3,6 @@
 // from equipment, auras and food change the rates, speed, damage and armor.
 #include "player/player_character.h"
 
-#include "actions/action_sleep.h"
-
 #include "core/the_game.h"
 #include "data/attribute_data.h"
 #include "data/bonus_effect_data.h"
@@ -13,6 +11,7 @@
 #include "platform/time.h"
 #include "save/player_data.h"
 #include "world/bonus_aura.h"
+#include "world/sleep_spot.h"
 
 namespace hollowfen {
 
@@ -111,14 +110,15 @@ void PlayerCharacter::ResolveAttributeEffects() {
 
 void PlayerCharacter::RecoverWhileSleeping(float dt) {
   PlayerData* record = PlayerData::Get();
-  const ActionSleep* bed = sleep_target;
+  const SleepSpot* bed = sleep_target;
   if (!record || !bed) return;
   // The game runs faster while asleep, so g already carries the sleep speed.
   const float g = GameHoursPerSecond();
-  const std::pair<AttributeType, float> rates[] = {{AttributeType::Health, bed->sleep_hp_hour},
-                                                   {AttributeType::Hunger, bed->sleep_hunger_hour},
-                                                   {AttributeType::Thirst, bed->sleep_thirst_hour},
-                                                   {AttributeType::Happiness, bed->sleep_hapiness_hour}};
+  const SleepRates r = bed->GetSleepRates();
+  const std::pair<AttributeType, float> rates[] = {{AttributeType::Health, r.hp_hour},
+                                                   {AttributeType::Hunger, r.hunger_hour},
+                                                   {AttributeType::Thirst, r.thirst_hour},
+                                                   {AttributeType::Happiness, r.happiness_hour}};
   for (const auto& [type, per_hour] : rates) record->AddAttributeValue(type, g * per_hour * dt, GetAttributeMax(type));
 }
 

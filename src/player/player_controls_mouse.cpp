@@ -1,7 +1,9 @@
 #include "player/player_controls_mouse.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/the_game.h"
 #include "platform/canvas/event_system.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -30,6 +32,19 @@ void FillLinks() {
     const PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
     return mouse && mouse->IsInRaycast(obj);
   };
+  WorldLinks::Get().build_aim = []() -> std::optional<WorldLinks::BuildAim> {
+    PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
+    const PlayerControls* controls = PlayerControls::Get();
+    const bool pointing = mouse && mouse->using_mouse;
+    const bool turning = controls && std::abs(controls->rotate_cam) > 0.1f;
+    if (!mouse || !(pointing || turning)) return std::nullopt;
+    // The pointer's floor point is otherwise only refreshed by clicks.
+    if (pointing && !TheGame::IsMobile()) mouse->RefreshFloorPos();
+    WorldLinks::BuildAim aim;
+    aim.pos = mouse->floor_pos;
+    if (const TheCamera* camera = TheCamera::Get()) aim.facing = camera->GetFacingRotation();
+    return aim;
+  };
   HudLinks::Get().listen_world_right_click = [](Component* owner, std::function<void()> handler) {
     PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
     if (!mouse) return;
@@ -51,6 +66,7 @@ void PlayerControlsMouse::OnDestroy() {
   if (_instance != this) return;  // a newer scene's controls took over already
   _instance = nullptr;
   WorldLinks::Get().is_in_raycast = nullptr;
+  WorldLinks::Get().build_aim = nullptr;
   HudLinks::Get().listen_world_right_click = nullptr;
 }
 

@@ -11,14 +11,11 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene.h"
 #include "platform/template.h"
-#include "player/player_character.h"
-#include "player/player_controls.h"
-#include "player/player_controls_mouse.h"
-#include "player/the_camera.h"
 #include "save/unique_id.h"
 #include "world/destructible.h"
 #include "world/material_tool.h"
 #include "world/selectable.h"
+#include "world/world_links.h"
 
 namespace hollowfen {
 
@@ -37,7 +34,10 @@ std::array<glm::vec3, 4> Ring(const glm::vec3& centre, float radius) {
           centre - glm::vec3(0, 0, radius)};
 }
 
-bool IsPlayerPart(const Collider& c) { return c.GetComponentInParent<PlayerCharacter>() != nullptr; }
+bool IsPlayerPart(const Collider& c) {
+  const auto& is_part = WorldLinks::Get().is_player_part;
+  return is_part && is_part(c);
+}
 
 }  // namespace
 
@@ -78,15 +78,10 @@ void Buildable::StartBuild() {
 void Buildable::Update() {
   if (!building_mode) return;
   if (!position_set) {
-    PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
-    const PlayerControls* controls = PlayerControls::Get();
-    const bool pointing = mouse && mouse->using_mouse;
-    const bool turning = controls && std::abs(controls->rotate_cam) > 0.1f;
-    if (mouse && (pointing || turning)) {
-      // The pointer's floor point is otherwise only refreshed by clicks.
-      if (pointing && !TheGame::IsMobile()) mouse->RefreshFloorPos();
-      if (const TheCamera* camera = TheCamera::Get()) transform().SetRotation(camera->GetFacingRotation());
-      PlaceAt(mouse->floor_pos);
+    const auto& aim_hook = WorldLinks::Get().build_aim;
+    if (const auto aim = aim_hook ? aim_hook() : std::nullopt) {
+      if (aim->facing) transform().SetRotation(*aim->facing);
+      PlaceAt(aim->pos);
     }
   }
   const bool valid = CheckIfCanBuild();

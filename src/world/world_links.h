@@ -4,12 +4,15 @@
 // answers "nothing" while unset; the subsystem that lands fills it in
 // (typically in its Awake), and tests set them directly. Reset with `WorldLinks::Get() = WorldLinks{}`.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace hollowfen {
 
+class Collider;
 class GameObject;
 class Item;
 class ItemData;
@@ -38,6 +41,9 @@ struct WorldLinks {
   std::function<void(PlayerCharacter* character, const ItemData* item, int quantity, const glm::vec3& pos)> gain_item;
   // Its world position (merge actions look for targets around it). Unset: the origin.
   std::function<glm::vec3(PlayerCharacter* character)> character_position;
+  // Whether `collider` is part of a player's body, which a construction being
+  // placed may overlap. Unset: none is.
+  std::function<bool(const Collider& collider)> is_player_part;
 
   // ---- Controls and camera ----
   // Whether the pointer's ray hits `object` this frame (IsInRaycast of the
@@ -49,6 +55,14 @@ struct WorldLinks {
   // That point moved `offset` along the camera's horizontal facing
   // (GetTargetPosOffsetFace). Unset: the same from the main camera.
   std::function<glm::vec3(float offset)> camera_target_pos_offset_face;
+  // Where the pointer puts a construction being placed, while the pointer or a
+  // camera turn moves it (the mouse controls); the floor point is refreshed
+  // first, and `facing` is the camera's when there is one. Unset: it stays put.
+  struct BuildAim {
+    glm::vec3 pos{0.0f};
+    std::optional<glm::quat> facing;
+  };
+  std::function<std::optional<BuildAim>()> build_aim;
 
   // ---- The HUD ----
   // The equipment bar's selected slot, else the inventory bar's. Unset: none.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "creatures/animal.h"
+#include "creatures/creature_links.h"
 #include "creatures/creature_scene.h"
 #include "platform/log.h"
 #include "world/lure.h"
@@ -66,6 +67,22 @@ TEST_F(AnimalTest, AggressiveAnimalAttacksThePlayer) {
   Seconds(5);
   EXPECT_EQ(a->state, AnimalState::Attack);
   EXPECT_LT(Health(), 100.0f);
+}
+
+// The player's removal empties the creatures' link to it: a hunter loses its
+// prey and goes back to wandering as if nobody had been there.
+TEST_F(AnimalTest, APlayerWhoLeavesIsForgotten) {
+  MakePlayer({0, 0, 0});
+  Animal* a = MakeAnimal({0, 0, 4}, AnimalBehavior::Aggressive);
+  ASSERT_TRUE(StepUntil([&] { return a->state == AnimalState::Attack; }, 5));
+  ASSERT_EQ(CreatureLinks::Player(), player_);
+  scene_->DestroyImmediate(&player_->gameObject());
+  player_ = nullptr;
+  EXPECT_EQ(CreatureLinks::Player(), nullptr);
+  Seconds(3);
+  EXPECT_EQ(a->player_target.get(), nullptr);
+  EXPECT_FALSE(a->character->HasAttackTarget());
+  EXPECT_EQ(a->state, AnimalState::Wander);
 }
 
 // A passive defender lets the player come close; hit, it fights back.

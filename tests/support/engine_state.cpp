@@ -9,6 +9,7 @@
 #include "core/the_audio.h"
 #include "core/the_game.h"
 #include "creatures/character.h"
+#include "creatures/creature_links.h"
 #include "data/craft_data.h"
 #include "data/the_data.h"
 #include "fx/transparent_behind_fx.h"
@@ -120,6 +121,7 @@ void ResetEngineState(bool check) {
   WorldLinks::Get() = WorldLinks{};
   HudLinks::Get() = HudLinks{};
   ControlsLinks::Get() = ControlsLinks{};
+  CreatureLinks::Get() = CreatureLinks{};
   TheGame::Links() = GameLinks{};
   TheGame::SetMobile(false);  // the default in both modes: mouse and keyboard
 
