@@ -4,15 +4,15 @@
 #include "data/craft_data.h"
 #include "platform/game_object.h"
 #include "save/player_data.h"
-#include "ui/item_slot.h"
 #include "world/firepit.h"
 #include "world/selectable.h"
+#include "world/slot_view.h"
 
 namespace hollowfen {
 
 HF_REGISTER_ASSET(ActionAddFuel, MAction)
 
-void ActionAddFuel::DoAction(PlayerCharacter*, ItemSlot* slot, Selectable* select) const {
+void ActionAddFuel::DoAction(PlayerCharacter*, SlotView* slot, Selectable* select) const {
   Firepit* fire = select ? select->GetComponent<Firepit>() : nullptr;
   PlayerData* record = PlayerData::Get();
   const ItemData* item = slot ? slot->GetItem() : nullptr;

@@ -9,7 +9,7 @@ class ActionAddFuel : public MAction {
  public:
   HF_ASSET_TYPE(ActionAddFuel)
   using MAction::DoAction;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot, Selectable* select) const override;
 };
 
 }  // namespace hollowfen

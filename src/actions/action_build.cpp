@@ -5,14 +5,14 @@
 #include "data/craft_data.h"
 #include "player/player_character.h"
 #include "save/player_data.h"
-#include "ui/item_slot.h"
 #include "world/buildable.h"
+#include "world/slot_view.h"
 
 namespace hollowfen {
 
 HF_REGISTER_ASSET(ActionBuild, SAction)
 
-void ActionBuild::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
+void ActionBuild::DoAction(PlayerCharacter* character, SlotView* slot) const {
   const ItemData* item = slot ? slot->GetItem() : nullptr;
   if (!character || !item || !item->construction_data || !action_support::IsInventorySlot(slot)) return;
   const int index = slot->index;

@@ -10,7 +10,7 @@ class ActionBuild : public SAction {
  public:
   HF_ASSET_TYPE(ActionBuild)
   using SAction::DoAction;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot) const override;
 };
 
 }  // namespace hollowfen

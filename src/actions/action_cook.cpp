@@ -5,15 +5,15 @@
 #include "data/craft_data.h"
 #include "platform/audio/audio_clip.h"
 #include "save/player_data.h"
-#include "ui/item_slot.h"
 #include "world/selectable.h"
+#include "world/slot_view.h"
 #include "world/world_links.h"
 
 namespace hollowfen {
 
 HF_REGISTER_ASSET(ActionCook, MAction, HF_FIELD(cooked_item), HF_FIELD(cook_audio))
 
-void ActionCook::DoAction(PlayerCharacter*, ItemSlot* slot, Selectable* select) const {
+void ActionCook::DoAction(PlayerCharacter*, SlotView* slot, Selectable* select) const {
   PlayerData* record = PlayerData::Get();
   if (!record || !select || !cooked_item || !action_support::HoldsShownItem(slot)) return;
   if (!record->CanTakeItem(cooked_item->id, 1)) return;

@@ -17,7 +17,7 @@ class ActionCook : public MAction {
   const AudioClip* cook_audio = nullptr;  // heard as it goes on the fire
 
   using MAction::DoAction;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot, Selectable* select) const override;
 };
 
 }  // namespace hollowfen

@@ -3,14 +3,14 @@
 #include "actions/action_support.h"
 #include "data/craft_data.h"
 #include "save/player_data.h"
-#include "ui/item_slot.h"
+#include "world/slot_view.h"
 #include "world/world_links.h"
 
 namespace hollowfen {
 
 HF_REGISTER_ASSET(ActionCut, MAction, HF_FIELD(cut_item))
 
-void ActionCut::DoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot*) const {
+void ActionCut::DoAction(PlayerCharacter* character, SlotView* slot, SlotView*) const {
   PlayerData* record = PlayerData::Get();
   if (!record || !cut_item || !action_support::HoldsShownItem(slot)) return;
   if (!record->CanTakeItem(cut_item->id, 1)) return;

@@ -14,7 +14,7 @@ class ActionCut : public MAction {
   const ItemData* cut_item = nullptr;
 
   using MAction::DoAction;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot* slot_other) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot, SlotView* slot_other) const override;
 };
 
 }  // namespace hollowfen

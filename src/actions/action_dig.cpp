@@ -4,19 +4,19 @@
 #include "platform/game_object.h"
 #include "player/player_character.h"
 #include "save/player_data.h"
-#include "ui/item_slot.h"
 #include "world/dig_spot.h"
 #include "world/plant.h"
+#include "world/slot_view.h"
 
 namespace hollowfen {
 
 HF_REGISTER_ASSET(ActionDig, SAction, HF_FIELD(dig_range))
 
-bool ActionDig::CanDoAction(PlayerCharacter*, ItemSlot* slot) const {
+bool ActionDig::CanDoAction(PlayerCharacter*, SlotView* slot) const {
   return slot && slot->type == ItemSlotType::Equipment;
 }
 
-void ActionDig::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
+void ActionDig::DoAction(PlayerCharacter* character, SlotView* slot) const {
   if (!character || !slot) return;
   const glm::vec3 pos = action_support::PositionOf(character);
   DigSpot* spot = DigSpot::GetNearest(pos, dig_range);

@@ -8,7 +8,7 @@ class ActionDrop : public SAction {
  public:
   HF_ASSET_TYPE(ActionDrop)
   using SAction::DoAction;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot) const override;
 };
 
 }  // namespace hollowfen

@@ -13,8 +13,8 @@ class ActionEat : public SAction {
   const AudioClip* eat_audio = nullptr;  // heard as the item is eaten
   using SAction::CanDoAction;
   using SAction::DoAction;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
-  bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot) const override;
+  bool CanDoAction(PlayerCharacter* character, SlotView* slot) const override;
 };
 
 }  // namespace hollowfen

@@ -10,8 +10,8 @@ class ActionEquip : public SAction {
   HF_ASSET_TYPE(ActionEquip)
   using SAction::CanDoAction;
   using SAction::DoAction;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
-  bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot) const override;
+  bool CanDoAction(PlayerCharacter* character, SlotView* slot) const override;
 };
 
 }  // namespace hollowfen

@@ -18,14 +18,14 @@ class ActionFill : public MAction {
 
   using MAction::CanDoAction;
   using MAction::DoAction;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
-  bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot) const override;
+  bool CanDoAction(PlayerCharacter* character, SlotView* slot) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot, Selectable* select) const override;
 
   // Whether the slot's container can be replaced (it is still where the slot says).
-  static bool CanFill(const PlayerCharacter* character, const ItemSlot* slot);
+  static bool CanFill(const PlayerCharacter* character, const SlotView* slot);
   // Replaces the slot's container by `filled`, given from `pos`.
-  static void Fill(PlayerCharacter* character, ItemSlot* slot, const ItemData* filled, const glm::vec3& pos);
+  static void Fill(PlayerCharacter* character, SlotView* slot, const ItemData* filled, const glm::vec3& pos);
 };
 
 }  // namespace hollowfen

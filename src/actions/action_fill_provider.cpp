@@ -3,9 +3,9 @@
 #include "actions/action_fill.h"
 #include "actions/action_support.h"
 #include "platform/game_object.h"
-#include "ui/item_slot.h"
 #include "world/item_provider.h"
 #include "world/selectable.h"
+#include "world/slot_view.h"
 
 namespace hollowfen {
 
@@ -23,7 +23,7 @@ ItemProvider* ActionFillProvider::NearestProvider(const PlayerCharacter* charact
       action_support::NearestGroupInReach(merge_target, action_support::PositionOf(character), fill_range));
 }
 
-void ActionFillProvider::FillFrom(PlayerCharacter* character, ItemSlot* slot, ItemProvider* provider,
+void ActionFillProvider::FillFrom(PlayerCharacter* character, SlotView* slot, ItemProvider* provider,
                                   const glm::vec3& pos) {
   // The unit is taken only when the container can be filled with it.
   if (!provider || !provider->HasItem() || !provider->item || !ActionFill::CanFill(character, slot)) return;
@@ -31,7 +31,7 @@ void ActionFillProvider::FillFrom(PlayerCharacter* character, ItemSlot* slot, It
   ActionFill::Fill(character, slot, provider->item, pos);
 }
 
-bool ActionFillProvider::CanDoAction(PlayerCharacter* character, ItemSlot*) const {
+bool ActionFillProvider::CanDoAction(PlayerCharacter* character, SlotView*) const {
   const ItemProvider* provider = NearestProvider(character);
   return provider && provider->HasItem();
 }
@@ -41,11 +41,11 @@ bool ActionFillProvider::CanDoAction(PlayerCharacter*, Selectable* select) const
   return provider && provider->HasItem();
 }
 
-void ActionFillProvider::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
+void ActionFillProvider::DoAction(PlayerCharacter* character, SlotView* slot) const {
   FillFrom(character, slot, NearestProvider(character), action_support::PositionOf(character));
 }
 
-void ActionFillProvider::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const {
+void ActionFillProvider::DoAction(PlayerCharacter* character, SlotView* slot, Selectable* select) const {
   if (select && select->HasGroup(merge_target)) FillFrom(character, slot, ProviderOf(select), select->GetPosition());
 }
 

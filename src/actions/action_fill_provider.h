@@ -16,15 +16,15 @@ class ActionFillProvider : public MAction {
 
   using MAction::CanDoAction;
   using MAction::DoAction;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
-  bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
+  bool CanDoAction(PlayerCharacter* character, SlotView* slot) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot, Selectable* select) const override;
 
  private:
   // The provider of the nearest active object of the group within reach.
   ItemProvider* NearestProvider(const PlayerCharacter* character) const;
-  static void FillFrom(PlayerCharacter* character, ItemSlot* slot, ItemProvider* provider, const glm::vec3& pos);
+  static void FillFrom(PlayerCharacter* character, SlotView* slot, ItemProvider* provider, const glm::vec3& pos);
 };
 
 }  // namespace hollowfen

@@ -6,18 +6,18 @@
 #include "platform/audio/audio_clip.h"
 #include "player/hud_links.h"
 #include "save/player_data.h"
-#include "ui/item_slot.h"
+#include "world/slot_view.h"
 
 namespace hollowfen {
 
 HF_REGISTER_ASSET(ActionLearn, SAction, HF_FIELD(learn_audio), HF_FIELD(destroy_on_learn), HF_FIELD(learn_list))
 
-bool ActionLearn::CanDoAction(PlayerCharacter*, ItemSlot* slot) const {
+bool ActionLearn::CanDoAction(PlayerCharacter*, SlotView* slot) const {
   // Only a book in the inventory can be used up from its own slot number.
   return action_support::IsInventorySlot(slot);
 }
 
-void ActionLearn::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
+void ActionLearn::DoAction(PlayerCharacter* character, SlotView* slot) const {
   PlayerData* record = PlayerData::Get();
   if (!record || !CanDoAction(character, slot)) return;
   for (const CraftData* recipe : learn_list)

@@ -20,8 +20,8 @@ class ActionLearn : public SAction {
 
   using SAction::CanDoAction;
   using SAction::DoAction;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
-  bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot) const override;
+  bool CanDoAction(PlayerCharacter* character, SlotView* slot) const override;
 };
 
 }  // namespace hollowfen

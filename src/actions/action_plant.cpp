@@ -5,18 +5,18 @@
 #include "data/craft_data.h"
 #include "player/player_character.h"
 #include "save/player_data.h"
-#include "ui/item_slot.h"
+#include "world/slot_view.h"
 
 namespace hollowfen {
 
 HF_REGISTER_ASSET(ActionPlant, SAction)
 
-bool ActionPlant::CanDoAction(PlayerCharacter*, ItemSlot* slot) const {
+bool ActionPlant::CanDoAction(PlayerCharacter*, SlotView* slot) const {
   const ItemData* item = slot ? slot->GetItem() : nullptr;
   return item && item->plant_data && action_support::IsInventorySlot(slot);
 }
 
-void ActionPlant::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
+void ActionPlant::DoAction(PlayerCharacter* character, SlotView* slot) const {
   if (!character || !CanDoAction(character, slot)) return;
   const ItemData* item = slot->GetItem();
   const int index = slot->index;

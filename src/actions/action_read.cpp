@@ -2,13 +2,13 @@
 
 #include "data/craft_data.h"
 #include "player/hud_links.h"
-#include "ui/item_slot.h"
+#include "world/slot_view.h"
 
 namespace hollowfen {
 
 HF_REGISTER_ASSET(ActionRead, SAction)
 
-void ActionRead::DoAction(PlayerCharacter*, ItemSlot* slot) const {
+void ActionRead::DoAction(PlayerCharacter*, SlotView* slot) const {
   const ItemData* item = slot ? slot->GetItem() : nullptr;
   const auto& show = HudLinks::Get().show_read_panel;
   if (item && show) show(item->title, item->desc);

@@ -9,7 +9,7 @@ class ActionRead : public SAction {
  public:
   HF_ASSET_TYPE(ActionRead)
   using SAction::DoAction;
-  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot) const override;
 };
 
 }  // namespace hollowfen

@@ -3,20 +3,20 @@
 #include "actions/action_support.h"
 #include "data/craft_data.h"
 #include "save/player_data.h"
-#include "ui/item_slot.h"
+#include "world/slot_view.h"
 
 namespace hollowfen {
 
 HF_REGISTER_ASSET(ActionSplit, SAction)
 
-bool ActionSplit::CanDoAction(PlayerCharacter*, ItemSlot* slot) const {
+bool ActionSplit::CanDoAction(PlayerCharacter*, SlotView* slot) const {
   const PlayerData* record = PlayerData::Get();
   const ItemData* item = slot ? slot->GetItem() : nullptr;
   return record && item && slot->quantity >= 2 && action_support::IsInventorySlot(slot) &&
          record->CanTakeItem(item->id, 1) && record->GetFirstEmptySlot() >= 0;
 }
 
-void ActionSplit::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
+void ActionSplit::DoAction(PlayerCharacter* character, SlotView* slot) const {
   PlayerData* record = PlayerData::Get();
   if (!record || !CanDoAction(character, slot)) return;
   const int empty = record->GetFirstEmptySlot();

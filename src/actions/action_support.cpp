@@ -9,8 +9,8 @@
 #include "player/player_character.h"
 #include "player/player_character_anim.h"
 #include "save/player_data.h"
-#include "ui/item_slot.h"
 #include "world/selectable.h"
+#include "world/slot_view.h"
 
 namespace hollowfen::action_support {
 
@@ -67,11 +67,11 @@ int EquippedSlotInGroup(const GroupData* group) {
   return found;
 }
 
-bool IsInventorySlot(const ItemSlot* slot) {
+bool IsInventorySlot(const SlotView* slot) {
   return slot && slot->type != ItemSlotType::Storage && slot->type != ItemSlotType::Equipment;
 }
 
-bool HoldsShownItem(const ItemSlot* slot) {
+bool HoldsShownItem(const SlotView* slot) {
   const PlayerData* record = PlayerData::Get();
   const ItemData* item = slot ? slot->GetItem() : nullptr;
   return record && item && IsInventorySlot(slot) && record->IsItemIn(item->id, slot->index);

@@ -9,9 +9,9 @@
 namespace hollowfen {
 
 class GroupData;
-class ItemSlot;
 class PlayerCharacter;
 class Selectable;
+struct SlotView;
 
 namespace action_support {
 
@@ -36,10 +36,10 @@ int EquippedSlotInGroup(const GroupData* group);
 
 // The slot's item acts on the inventory slot of the same number: a storage
 // or equipment slot must not touch the inventory slot that shares its index.
-bool IsInventorySlot(const ItemSlot* slot);
+bool IsInventorySlot(const SlotView* slot);
 
 // The inventory slot at the slot's index still holds the item the slot shows.
-bool HoldsShownItem(const ItemSlot* slot);
+bool HoldsShownItem(const SlotView* slot);
 
 }  // namespace action_support
 }  // namespace hollowfen

@@ -10,8 +10,8 @@
 #include "platform/log.h"
 #include "platform/scene_desc.h"
 #include "platform/template.h"
-#include "ui/item_slot.h"
 #include "world/selectable.h"
+#include "world/slot_view.h"
 #include "world/world_links.h"
 
 namespace hollowfen {
@@ -83,14 +83,14 @@ const bool kUnusedActionsListed = (AssetDatabase::AddContentCheck(&ListUnusedAct
 
 }  // namespace
 
-void MAction::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
+void MAction::DoAction(PlayerCharacter* character, SlotView* slot) const {
   const auto& where = WorldLinks::Get().character_position;
   const glm::vec3 from = where ? where(character) : glm::vec3(0.0f);
   if (Selectable* target = Selectable::GetNearestGroup(merge_target, from, kTargetSearchRange))
     DoAction(character, slot, target);
 }
 
-bool MAction::CanDoAction(PlayerCharacter*, ItemSlot* slot_other) const {
+bool MAction::CanDoAction(PlayerCharacter*, SlotView* slot_other) const {
   const ItemData* item = slot_other ? slot_other->GetItem() : nullptr;
   return item && item->HasGroup(merge_target);
 }
@@ -99,7 +99,7 @@ bool MAction::CanDoAction(PlayerCharacter*, Selectable* select) const {
   return select && select->HasGroup(merge_target);
 }
 
-void MAction::DoAction(PlayerCharacter*, ItemSlot*, ItemSlot*) const {}
-void MAction::DoAction(PlayerCharacter*, ItemSlot*, Selectable*) const {}
+void MAction::DoAction(PlayerCharacter*, SlotView*, SlotView*) const {}
+void MAction::DoAction(PlayerCharacter*, SlotView*, Selectable*) const {}
 
 }  // namespace hollowfen

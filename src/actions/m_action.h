@@ -22,16 +22,16 @@ class MAction : public SAction {
   using SAction::CanDoAction;
   using SAction::DoAction;
   // From the item's menu: merges with the nearest active object of the group.
-  void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+  void DoAction(PlayerCharacter* character, SlotView* slot) const override;
   // The other slot's item has the group.
-  bool CanDoAction(PlayerCharacter* character, ItemSlot* slot_other) const override;
+  bool CanDoAction(PlayerCharacter* character, SlotView* slot_other) const override;
   // The object has the group now.
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 
   // The item of `slot` (the one listing this action) with the item of `slot_other`.
-  virtual void DoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot* slot_other) const;
+  virtual void DoAction(PlayerCharacter* character, SlotView* slot, SlotView* slot_other) const;
   // The item of `slot` with the world object `select`.
-  virtual void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const;
+  virtual void DoAction(PlayerCharacter* character, SlotView* slot, Selectable* select) const;
 };
 
 }  // namespace hollowfen

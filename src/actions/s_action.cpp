@@ -5,8 +5,8 @@ namespace hollowfen {
 HF_REGISTER_ASSET(SAction, Asset, HF_FIELD(title))
 
 void SAction::DoAction(PlayerCharacter*, Selectable*) const {}
-void SAction::DoAction(PlayerCharacter*, ItemSlot*) const {}
+void SAction::DoAction(PlayerCharacter*, SlotView*) const {}
 bool SAction::CanDoAction(PlayerCharacter*, Selectable*) const { return true; }
-bool SAction::CanDoAction(PlayerCharacter*, ItemSlot*) const { return true; }
+bool SAction::CanDoAction(PlayerCharacter*, SlotView*) const { return true; }
 
 }  // namespace hollowfen

@@ -11,9 +11,9 @@
 
 namespace hollowfen {
 
-class ItemSlot;
 class PlayerCharacter;
 class Selectable;
+struct SlotView;
 
 class SAction : public Asset {
  public:
@@ -24,9 +24,9 @@ class SAction : public Asset {
   // On a world object.
   virtual void DoAction(PlayerCharacter* character, Selectable* select) const;
   // On the item of a slot.
-  virtual void DoAction(PlayerCharacter* character, ItemSlot* slot) const;
+  virtual void DoAction(PlayerCharacter* character, SlotView* slot) const;
   virtual bool CanDoAction(PlayerCharacter* character, Selectable* select) const;
-  virtual bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const;
+  virtual bool CanDoAction(PlayerCharacter* character, SlotView* slot) const;
 };
 
 }  // namespace hollowfen

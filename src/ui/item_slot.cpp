@@ -180,7 +180,6 @@ void ItemSlot::AnimateGain() {
 
 UIRect* ItemSlot::GetRect() const { return rect_.get(); }
 
-const ItemData* ItemSlot::GetItem() const { return item ? item->GetItem() : nullptr; }
 const ConstructionData* ItemSlot::GetConstruction() const { return item ? item->GetConstruction() : nullptr; }
 
 }  // namespace hollowfen

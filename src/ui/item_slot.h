@@ -1,8 +1,9 @@
 #pragma once
 // One square of a bar or panel showing a craftable thing (an item with its
-// count and durability, or a recipe). It reports presses as clicks, right
-// clicks, double clicks, long presses and, in the inventory, digit keys, and
-// plays its "Gain" animation when its content changes.
+// count and durability, or a recipe; the actions see only that, its
+// SlotView). It reports presses as clicks, right clicks, double clicks, long
+// presses and, in the inventory, digit keys, and plays its "Gain" animation
+// when its content changes.
 //
 // Click timing (real seconds, not stopped by the game's pause):
 //  - a primary press reports onClick at once; a second primary press less
@@ -18,6 +19,7 @@
 #include "platform/component.h"
 #include "platform/enum_info.h"
 #include "platform/ref.h"
+#include "world/slot_view.h"
 
 namespace hollowfen {
 
@@ -29,19 +31,15 @@ class UIImage;
 class UIText;
 class UIRect;
 
-enum class ItemSlotType : int32_t { None = 0, Inventory = 5, Equipment = 10, Storage = 15 };
-HF_ENUM_NAMES(ItemSlotType, {"None", ItemSlotType::None}, {"Inventory", ItemSlotType::Inventory},
-              {"Equipment", ItemSlotType::Equipment}, {"Storage", ItemSlotType::Storage})
-
 class ItemSlot : public Component,
                  public IPointerDownHandler,
                  public IPointerUpHandler,
                  public IPointerExitHandler,
-                 public IPointerClickHandler {
+                 public IPointerClickHandler,
+                 public SlotView {
  public:
   HF_COMPONENT_TYPE(ItemSlot)
 
-  ItemSlotType type = ItemSlotType::None;
   Ref<UIImage> icon;
   Ref<UIImage> default_icon;
   Ref<UIImage> highlight;
@@ -56,11 +54,6 @@ class ItemSlot : public Component,
   CallbackList<const CraftData*> onClickDouble;
   CallbackList<const CraftData*> onPressKey;
 
-  int index = -1;
-  bool is_equip = false;
-  const CraftData* item = nullptr;
-  int quantity = 0;
-  float durability = 0;
   bool is_holding = false;
   bool can_click = false;
   float holding_timer = 0;
@@ -84,7 +77,6 @@ class ItemSlot : public Component,
   void AnimateGain();
 
   const CraftData* GetCraftable() const { return item; }
-  const ItemData* GetItem() const;
   const ConstructionData* GetConstruction() const;
   int GetQuantity() const { return quantity; }
   float GetDurability() const { return durability; }

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "actions/a_action.h"
-#include "actions/m_action.h"
+// Only for the content reader: the action list holds SAction assets. Running
+// them goes through ActionLinks.
+#include "actions/s_action.h"
 #include "data/craft_data.h"
 #include "data/group_data.h"
 #include "platform/audio/audio_source.h"
@@ -16,8 +17,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene.h"
 #include "save/unique_id.h"
-#include "ui/item_slot.h"
 #include "world/destructible.h"
+#include "world/slot_view.h"
 #include "world/world_links.h"
 
 namespace hollowfen {
@@ -85,16 +86,16 @@ void Selectable::Select() { onSelect.Invoke(); }
 void Selectable::Use(PlayerCharacter* character, const glm::vec3& pos) {
   if (!enabled()) return;
   const WorldLinks& links = WorldLinks::Get();
-  ItemSlot* slot = links.selected_item_slot ? links.selected_item_slot() : nullptr;
+  const ActionLinks& run = ActionLinks::Get();
+  SlotView* slot = links.selected_item_slot ? links.selected_item_slot() : nullptr;
   const ItemData* item = slot ? slot->GetItem() : nullptr;
   const MAction* merge = item ? item->FindMergeAction(this) : nullptr;
   const AAction* automatic = FindAutoAction(character);
 
-  if (merge && merge->CanDoAction(character, this)) {
-    merge->DoAction(character, slot, this);
+  if (merge && run.try_merge && run.try_merge(*merge, character, slot, *this)) {
     if (links.cancel_selection) links.cancel_selection();
-  } else if (automatic && automatic->CanDoAction(character, this)) {
-    automatic->DoAction(character, this);
+  } else if (automatic && run.try_auto && run.try_auto(*automatic, character, *this)) {
+    // It ran; no menu.
   } else if (!actions.empty()) {
     if (links.show_action_selector) links.show_action_selector(*this, character, pos);
   }
@@ -102,11 +103,8 @@ void Selectable::Use(PlayerCharacter* character, const glm::vec3& pos) {
 }
 
 const AAction* Selectable::FindAutoAction(PlayerCharacter* character) {
-  for (const SAction* action : actions) {
-    const auto* automatic = dynamic_cast<const AAction*>(action);
-    if (automatic && automatic->CanDoAction(character, this)) return automatic;
-  }
-  return nullptr;
+  const auto& find = ActionLinks::Get().find_auto_action;
+  return find ? find(*this, character) : nullptr;
 }
 
 void Selectable::SetActive(bool visible, bool turn_off_object) {

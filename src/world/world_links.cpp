@@ -10,6 +10,11 @@ WorldLinks& WorldLinks::Get() {
   return links;
 }
 
+ActionLinks& ActionLinks::Get() {
+  static ActionLinks links;
+  return links;
+}
+
 // Until the game camera exists, the scene's main camera stands in for it.
 glm::vec3 WorldLinks::CameraTargetPos() {
   if (const auto& f = Get().camera_target_pos) return f();

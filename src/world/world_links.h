@@ -12,13 +12,15 @@
 
 namespace hollowfen {
 
+class AAction;
 class Collider;
 class GameObject;
 class Item;
 class ItemData;
-class ItemSlot;
+class MAction;
 class PlayerCharacter;
 class Selectable;
+struct SlotView;
 
 struct WorldLinks {
   // ---- The player character ----
@@ -66,7 +68,7 @@ struct WorldLinks {
 
   // ---- The HUD ----
   // The equipment bar's selected slot, else the inventory bar's. Unset: none.
-  std::function<ItemSlot*()> selected_item_slot;
+  std::function<SlotView*()> selected_item_slot;
   // Cancels every UI selection (CancelSelection of TheUI). Unset: nothing.
   std::function<void()> cancel_selection;
   // Opens the world action menu on `select` at the clicked point (Show of
@@ -83,6 +85,22 @@ struct WorldLinks {
   // The camera hooks with their fallbacks.
   static glm::vec3 CameraTargetPos();
   static glm::vec3 CameraTargetPosOffsetFace(float offset);
+};
+
+// What Selectable::Use asks of the actions, which build on world/. Not a
+// subsystem's state like the hooks above: actions/ fills these in as the
+// program loads (actions/action_links.cpp), so they hold in every run and
+// test, and nothing resets them. Unset: no action runs.
+struct ActionLinks {
+  // The first automatic action of `select` whose condition holds, else none.
+  const AAction* (*find_auto_action)(Selectable& select, PlayerCharacter* character) = nullptr;
+  // Runs the merge of the item in `slot` with `select` if its condition
+  // holds; whether it ran.
+  bool (*try_merge)(const MAction& merge, PlayerCharacter* character, SlotView* slot, Selectable& select) = nullptr;
+  // Runs the automatic action on `select` if its condition holds; whether it ran.
+  bool (*try_auto)(const AAction& action, PlayerCharacter* character, Selectable& select) = nullptr;
+
+  static ActionLinks& Get();
 };
 
 }  // namespace hollowfen

@@ -46,8 +46,8 @@ class TestMerge : public MAction {
  public:
   HF_ASSET_TYPE(TestMerge)
   using MAction::DoAction;
-  void DoAction(PlayerCharacter*, ItemSlot*, ItemSlot*) const override { calls.push_back("slots " + title); }
-  void DoAction(PlayerCharacter*, ItemSlot*, Selectable*) const override { calls.push_back("object " + title); }
+  void DoAction(PlayerCharacter*, SlotView*, SlotView*) const override { calls.push_back("slots " + title); }
+  void DoAction(PlayerCharacter*, SlotView*, Selectable*) const override { calls.push_back("object " + title); }
 };
 
 HF_REGISTER_ASSET(TestAuto, AAction, HF_FIELD(allowed))

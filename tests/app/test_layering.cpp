@@ -41,11 +41,9 @@ struct ReachUp {
   const char* reason;
 };
 
-// Kept on purpose: the rule itself needs the higher folder.
-// Still to move: run-time calls that should go through a link; listed so that
-// no new one slips in, and taken off the list as each moves.
+// Kept on purpose: the rule itself needs the higher folder. A run-time call
+// from a lower folder to a higher one goes through a link the higher one fills.
 const std::vector<ReachUp> kReachesUp = {
-    // ---- kept on purpose ----
     {"core/the_game.cpp",
      {"creatures/character.h", "player/player_character.h", "player/the_camera.h", "world/construction.h",
       "world/content_warning.h", "world/item.h", "world/plant.h"},
@@ -58,26 +56,7 @@ const std::vector<ReachUp> kReachesUp = {
      {"actions/m_action.h", "world/selectable.h"},
      "an item's merge action is picked from its content's action list by its kind"},
     {"data/craft_data.cpp", {"save/player_data.h"}, "what may be crafted depends on the player's record"},
-    // ---- still to move ----
-    {"world/selectable.cpp",
-     {"actions/a_action.h", "actions/m_action.h", "ui/item_slot.h"},
-     "a click on an object runs its merge or automatic action with the selected slot"},
-    {"actions/action_learn.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_read.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/m_action.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_add_fuel.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_build.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_cook.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_cut.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_dig.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_drop.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_eat.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_equip.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_fill.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_fill_provider.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_plant.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_split.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
-    {"actions/action_support.cpp", {"ui/item_slot.h"}, "actions are done on an item slot"},
+    {"world/selectable.cpp", {"actions/s_action.h"}, "an object's action list is read from content as action assets"},
 };
 
 bool MayReachUp(const std::vector<ReachUp>& allowed, const std::string& file, const std::string& include) {

@@ -124,6 +124,13 @@ void ResetEngineState(bool check) {
   CreatureLinks::Get() = CreatureLinks{};
   TheGame::Links() = GameLinks{};
   TheGame::SetMobile(false);  // the default in both modes: mouse and keyboard
+  // Filled once as the program loads and never reset, so a test that changed
+  // them would change every test after it.
+  const ActionLinks& actions = ActionLinks::Get();
+  if (check) {
+    EXPECT_TRUE(actions.find_auto_action && actions.try_merge && actions.try_auto)
+        << "ActionLinks were cleared by the last test";
+  }
 
   while (NavMeshTool::thread_list().Pop()) {}
 

@@ -24,9 +24,9 @@ class FlagAction : public SAction {
  public:
   FlagAction(std::string name, bool can) : can_(can) { title = std::move(name); }
   bool CanDoAction(PlayerCharacter*, Selectable*) const override { return can_; }
-  bool CanDoAction(PlayerCharacter*, ItemSlot*) const override { return can_; }
+  bool CanDoAction(PlayerCharacter*, SlotView*) const override { return can_; }
   void DoAction(PlayerCharacter*, Selectable*) const override { ++done_; }
-  void DoAction(PlayerCharacter*, ItemSlot*) const override { ++done_; }
+  void DoAction(PlayerCharacter*, SlotView*) const override { ++done_; }
   bool can_;
   mutable int done_ = 0;
 };

@@ -31,10 +31,10 @@ constexpr int kHand = 0;
 class CutAction : public MAction {
  public:
   std::vector<std::string>* runs = nullptr;
-  void DoAction(PlayerCharacter*, ItemSlot* slot, ItemSlot* other) const override {
+  void DoAction(PlayerCharacter*, SlotView* slot, SlotView* other) const override {
     runs->push_back(slot->GetItem()->id + " on " + other->GetItem()->id);
   }
-  void DoAction(PlayerCharacter*, ItemSlot* slot, Selectable* select) const override {
+  void DoAction(PlayerCharacter*, SlotView* slot, Selectable* select) const override {
     runs->push_back(slot->GetItem()->id + " on the " + select->gameObject().name);
   }
   using MAction::DoAction;
