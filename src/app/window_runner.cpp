@@ -177,6 +177,8 @@ class WindowGame {
     const glm::ivec2 drawable = window_->drawableSize();
     const glm::ivec2 points = window_->size();
     const float pixels_per_point = static_cast<float>(drawable.x) / static_cast<float>(std::max(1, points.x));
+    // A choice made in this frame's menus already draws this frame.
+    if (const auto shadows = ShadowQualityChoice::Take()) renderer_->SetShadowQuality(*shadows);
     renderer_->Render(SceneManager::Current(), drawable, pixels_per_point);
     ui_->Render(points, drawable);
     ++frame_;
