@@ -1,9 +1,14 @@
 #include "app/window_runner.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/game_runner.h"
@@ -80,6 +85,48 @@ void PrintBench(const BenchTimes& b, double total, const SdlWindow& window, cons
       b.swap / n * 1e3, stats.renderers, stats.instances, stats.draws);
 }
 
+// Seconds since the kernel started this process (before the loader and
+// main), or a negative number when /proc cannot say.
+double ProcessAge() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  const size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(name_end + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {}  // field 22: start time in ticks since boot
+  timespec now{};
+  const long ticks = ::sysconf(_SC_CLK_TCK);
+  if (field.empty() || ticks <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+  const double started = std::strtod(field.c_str(), nullptr) / static_cast<double>(ticks);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
+}
+
+// Where the time to the first frame went, for the log: a player's wait at
+// every start, and the figure to keep small on weak machines.
+struct StartupTimes {
+  Clock::time_point begin = Clock::now();
+  double window = 0, shaders = 0, devices = 0, scene = 0, rules = 0, draw = 0, present = 0;
+  double before = 0;  // the process's age when the window runner began
+
+  void Report() const {
+    const double total = before + window + shaders + devices + scene + rules + draw + present;
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "first frame %.3f s after the start: loading %.3f, window %.3f, shaders %.3f, input and sound "
+                  "%.3f, content and scene %.3f, first frame's rules %.3f, drawing %.3f, present %.3f",
+                  total, before, window, shaders, devices, scene, rules, draw, present);
+    Log::Info(line);
+  }
+};
+
+double Lap(Clock::time_point& since) {
+  const Clock::time_point now = Clock::now();
+  const double s = Seconds(now - since);
+  since = now;
+  return s;
+}
+
 bool WriteScreenshot(const std::string& path, const GlRenderer& renderer, const glm::ivec2& size) {
   std::string error;
   if (PngWriter::Write(path, size.x, size.y, renderer.ReadPixels(size), &error)) return true;
@@ -94,6 +141,8 @@ class WindowGame {
   ~WindowGame() { AudioBackend::Install(nullptr); }
 
   int Run() {
+    startup_.before = std::max(0.0, ProcessAge());
+    lap_ = startup_.begin;
     if (const int code = Open(); code != 0) return code;
     start_options_ = WithStartScreen(o_);
     run_ = StartRun(start_options_);
@@ -104,6 +153,7 @@ class WindowGame {
     renderer_->SetShadowQuality(LoadShadowQuality(window_->rendererName(), window_->drawableSize()));
     ui_ = std::make_unique<GlUiRenderer>(renderer_->meshes(), window_->gles(), AssetDatabase::Root());
     if (!ui_->ready()) Log::Warning("No canvas: " + ui_->error());
+    startup_.scene = Lap(lap_);
     Loop();
     if (left_) SaveBeforeLeaving();
     if (o_.bench_frames) PrintBench(bench_, Seconds(Clock::now() - bench_.start), *window_, renderer_->stats());
@@ -125,13 +175,16 @@ class WindowGame {
       std::fprintf(stderr, "hollowfen: cannot open a window: %s; use --headless to run without one\n", error.c_str());
       return 1;
     }
+    startup_.window = Lap(lap_);
     renderer_ = GlRenderer::Create(window_->gles(), &error);
     if (!renderer_) {
       std::fprintf(stderr, "hollowfen: cannot draw on %s: %s\n", window_->rendererName().c_str(), error.c_str());
       return 1;
     }
+    startup_.shaders = Lap(lap_);
     input_ = std::make_unique<SdlInput>(*window_);
     audio_ = std::make_unique<SdlAudioOpener>();
+    startup_.devices = Lap(lap_);
     return 0;
   }
 
@@ -148,6 +201,12 @@ class WindowGame {
       Draw();
       const Clock::time_point drawn = Clock::now();
       window_->Swap();
+      if (frame_ == 1) {
+        startup_.rules = Seconds(ruled - begin);
+        startup_.draw = Seconds(drawn - ruled);
+        startup_.present = Seconds(Clock::now() - drawn);
+        startup_.Report();
+      }
       if (frame_ > kBenchWarmUp) {
         bench_.rules += Seconds(ruled - begin);
         bench_.draw += Seconds(drawn - ruled);
@@ -177,6 +236,8 @@ class WindowGame {
     const glm::ivec2 drawable = window_->drawableSize();
     const glm::ivec2 points = window_->size();
     const float pixels_per_point = static_cast<float>(drawable.x) / static_cast<float>(std::max(1, points.x));
+    // A choice made in this frame's menus already draws this frame.
+    if (const auto shadows = ShadowQualityChoice::Take()) renderer_->SetShadowQuality(*shadows);
     renderer_->Render(SceneManager::Current(), drawable, pixels_per_point);
     ui_->Render(points, drawable);
     ++frame_;
@@ -196,6 +257,8 @@ class WindowGame {
   std::unique_ptr<GlUiRenderer> ui_;
   RunStart run_;  // the input script, the commands and the console
   BenchTimes bench_;
+  StartupTimes startup_;
+  Clock::time_point lap_;
   long frame_ = 0;
   double t_ = 0;
   int exit_code_ = 0;

@@ -4,6 +4,7 @@
 // with Destroy.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/object.h"
@@ -47,13 +48,13 @@ class GameObject : public Object {
 
   template <typename T> T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) return t;
+      if (auto* t = CastTo<T>(c.get()); t && !IsGone(c.get())) return t;
     return nullptr;
   }
   template <typename T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) out.push_back(t);
+      if (auto* t = CastTo<T>(c.get()); t && !IsGone(c.get())) out.push_back(t);
     return out;
   }
   // This object first, then descendants depth first in child order.
@@ -86,6 +87,14 @@ class GameObject : public Object {
   friend class Transform;
   void Attach(std::unique_ptr<Component> c, bool wake);
   static bool IsGone(const Component* c);
+  // A final registered type is found by its type record: a pointer compare,
+  // where dynamic_cast compares type names (the HUD asks this for every node
+  // every frame).
+  template <typename T, typename C> static T* CastTo(C* c) {
+    if constexpr (std::is_final_v<T> && std::is_same_v<decltype(&T::Type), const TypeInfo& (T::*)() const>)
+      return &c->Type() == &T::StaticType() ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+  }
   // Visits this object and its descendants; stops when fn returns true.
   template <typename Fn> bool Walk(bool include_inactive, Fn&& fn) const {
     if (!include_inactive && !active_in_hierarchy_) return false;

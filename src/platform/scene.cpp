@@ -427,10 +427,19 @@ void Scene::RunStarts() {
   }
   pending_start_.clear();
   if (frame_list_unsorted_) {
-    std::sort(frame_list_.begin(), frame_list_.end(), [](const Component* a, const Component* b) {
-      int oa = OrderOf(a), ob = OrderOf(b);
-      return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+    // Keys read once: a world's start sorts tens of thousands of components.
+    struct Keyed {
+      int order;
+      uint64_t sequence;
+      Component* c;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(frame_list_.size());
+    for (Component* c : frame_list_) keyed.push_back({OrderOf(c), c->sequence_, c});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
+    for (size_t i = 0; i < keyed.size(); ++i) frame_list_[i] = keyed[i].c;
     frame_list_unsorted_ = false;
   }
 }

@@ -9,7 +9,7 @@
 
 namespace hollowfen {
 
-class UniqueID : public Component {
+class UniqueID final : public Component {
  public:
   HF_COMPONENT_TYPE(UniqueID)
 

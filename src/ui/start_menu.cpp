@@ -10,6 +10,7 @@
 #include "platform/canvas/ui_text.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
+#include "platform/render/shadow_quality.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
 #include "save/player_data.h"
@@ -21,7 +22,7 @@ HF_REGISTER_COMPONENT(StartMenu, 0, HF_FIELD(first_scene), HF_FIELD(title), HF_F
                       HF_FIELD(confirm_panel), HF_FIELD(load_panel), HF_FIELD(settings_panel),
                       HF_FIELD(continue_button), HF_FIELD(message), HF_FIELD(save_buttons), HF_FIELD(save_labels),
                       HF_FIELD(master_text), HF_FIELD(music_text), HF_FIELD(sfx_text), HF_FIELD(controls_text),
-                      HF_FIELD(fullscreen_text))
+                      HF_FIELD(fullscreen_text), HF_FIELD(shadows_text))
 
 namespace {
 
@@ -39,6 +40,12 @@ float StoredVolume(const char* key) {
 bool StoredTouch() {
   if (!Settings::HasKey(StartMenu::kControlsKey)) return TheGame::IsMobile();
   return Settings::GetString(StartMenu::kControlsKey) == "touch";
+}
+
+// The window stores its first-start choice before any menu opens; a run
+// without a window has none and draws nothing, so the renderer's own default.
+ShadowQuality StoredShadowQuality() {
+  return ParseShadowQuality(Settings::GetString(kShadowQualityKey)).value_or(ShadowQuality::High);
 }
 
 std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
@@ -179,6 +186,14 @@ void StartMenu::RefreshSettings() {
   SetText(controls_text.get(), StoredTouch() ? "Controls: touch" : "Controls: mouse and keyboard");
   const bool full = Settings::GetString(kFullscreenKey, "0") == "1";
   SetText(fullscreen_text.get(), full ? "Full screen: on" : "Full screen: off");
+  SetText(shadows_text.get(), std::string("Shadows: ") + ShadowQualityName(StoredShadowQuality()));
+}
+
+// Off, low, high and round again: one button, as the other choices are.
+void StartMenu::NextShadowQuality() {
+  const int next = (static_cast<int>(StoredShadowQuality()) + 1) % 3;
+  ShadowQualityChoice::Choose(static_cast<ShadowQuality>(next));
+  RefreshSettings();
 }
 
 void StartMenu::StepVolume(const char* key, float step) {
@@ -215,7 +230,8 @@ bool StartMenu::OnUICommand(const std::string& command) {
     Settings::SetString(kFullscreenKey, on ? "1" : "0");
     Application::SetFullscreen(on);
     RefreshSettings();
-  } else return false;
+  } else if (command == "Shadows") NextShadowQuality();
+  else return false;
   return true;
 }
 

@@ -2,12 +2,12 @@
 // The start screen: the game's title over a view of the first map, and the
 // way into a game. Continue opens the last save (greyed when there is none),
 // New game asks first when a save exists, Load lists the save files with their
-// day and scene, Settings keeps the volumes, the controls and full screen in
-// the settings file, Quit leaves.
+// day and scene, Settings keeps the volumes, the controls, full screen and
+// the shadow quality in the settings file, Quit leaves.
 //
 // Buttons below it reach it by their command: "Continue", "New", "ConfirmNew",
 // "Load", "LoadSave<N>", "Settings", "Back", "Quit", "MasterDown"/"MasterUp",
-// "MusicDown"/"MusicUp", "SfxDown"/"SfxUp", "Controls", "Fullscreen".
+// "MusicDown"/"MusicUp", "SfxDown"/"SfxUp", "Controls", "Fullscreen", "Shadows".
 #include <string>
 #include <vector>
 
@@ -42,6 +42,7 @@ class StartMenu : public Component, public IUICommandHandler {
   Ref<UIText> sfx_text;
   Ref<UIText> controls_text;
   Ref<UIText> fullscreen_text;
+  Ref<UIText> shadows_text;
 
   // The settings file's keys.
   static constexpr const char* kMasterKey = "master_volume";
@@ -78,6 +79,7 @@ class StartMenu : public Component, public IUICommandHandler {
   bool StartWith(const std::string& name);
   void StartGame(PlayerData& record);
   void StepVolume(const char* key, float step);
+  void NextShadowQuality();
   void RefreshSettings();
   void RefreshContinue();
 

@@ -34,7 +34,7 @@ struct RandomLoot {
   float probability = 0;            // chance in 0..1 to drop at death
 };
 
-class Destructible : public Component {
+class Destructible final : public Component {
  public:
   HF_COMPONENT_TYPE(Destructible)
 

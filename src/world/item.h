@@ -26,7 +26,7 @@ class Selectable;
 class Template;
 class UniqueID;
 
-class Item : public Component {
+class Item final : public Component {
  public:
   HF_COMPONENT_TYPE(Item)
 

@@ -30,7 +30,7 @@ class SAction;
 class Transform;
 class UniqueID;
 
-class Selectable : public Component {
+class Selectable final : public Component {
  public:
   HF_COMPONENT_TYPE(Selectable)
 

@@ -23,6 +23,7 @@
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/shadow_quality.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -101,6 +102,7 @@ void ResetEngineState(bool check) {
   Input::Reset();
   EventSystem::Reset();
   RenderSettings::Reset();
+  ShadowQualityChoice::Reset();
   AudioListener::Reset();
   AudioBackend::Install(nullptr);  // headless: no sound device
   Random::InitState(0);

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
+#include "platform/render/shadow_quality.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -141,6 +142,29 @@ TEST_F(StartMenuTest, SettingsAreKeptInTheSettingsFileAndReachTheGame) {
   Frames(2);
   EXPECT_FLOAT_EQ(PlayerData::Get()->master_volume, 0.6f);
   EXPECT_FLOAT_EQ(PlayerData::Get()->sfx_volume, 0.0f);
+}
+
+// One button walks off, low, high and round; each choice is in the file at
+// once, is handed on for the window's renderer, and is what the next start reads.
+TEST_F(StartMenuTest, ShadowQualityIsChosenInTheSettingsAndKept) {
+  Settings::SetString(kShadowQualityKey, "low");
+  StartMenu* menu = Open();
+  menu->OnUICommand("Settings");
+  ASSERT_TRUE(menu->shadows_text);
+  EXPECT_EQ(menu->shadows_text->text, "Shadows: low");
+  const std::pair<const char*, ShadowQuality> steps[] = {{"high", ShadowQuality::High},
+                                                         {"off", ShadowQuality::Off},
+                                                         {"low", ShadowQuality::Low},
+                                                         {"high", ShadowQuality::High}};
+  for (const auto& [name, quality] : steps) {
+    EXPECT_TRUE(menu->OnUICommand("Shadows"));
+    EXPECT_EQ(Settings::GetString(kShadowQualityKey), name);
+    EXPECT_EQ(menu->shadows_text->text, std::string("Shadows: ") + name);
+    EXPECT_EQ(ShadowQualityChoice::Take(), quality);
+    EXPECT_EQ(ShadowQualityChoice::Take(), std::nullopt);  // handed on once
+  }
+  Settings::Reload();  // as the next start reads them
+  EXPECT_EQ(LoadShadowQuality("llvmpipe", {1280, 720}), ShadowQuality::High);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "backend/sdl/gl_api.h"
 #include "backend/sdl/gl_mesh_cache.h"
+#include "backend/sdl/gl_mipmaps.h"
 #include "backend/sdl/gl_shaders.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
@@ -157,9 +158,14 @@ unsigned GlIconStudio::Render(const std::vector<Part>& parts) {
     }
   }
   glBindVertexArray(0);
+  std::vector<uint8_t> pixels(static_cast<size_t>(kIconSize) * kIconSize * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kIconSize, kIconSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  UploadMipmaps(pixels, kIconSize, kIconSize);
   return texture;
 }
 

@@ -8,6 +8,7 @@
 #include "backend/sdl/frustum.h"
 #include "backend/sdl/gl_api.h"
 #include "backend/sdl/gl_shaders.h"
+#include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"
@@ -38,26 +39,45 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, std::string* error) {
   return r;
 }
 
+// Only the shadowless programs are built here (every night needs them); the
+// shadow variants and the shadow map wait until a frame casts shadows, so a
+// start pays only for what it draws.
 bool GlRenderer::Init(bool gles, std::string* error) {
-  const char* const taps[3] = {"", "#define SHADOW_TAPS 1\n", "#define SHADOW_TAPS 4\n"};
-  for (int i = 0; i < 3; ++i) {
-    const std::string t = taps[i];
-    if (!lit_[i].plain.Build("lit", shaders::kLitVertex, shaders::kLitFragment, gles, error, t)) return false;
-    if (!lit_[i].cutout.Build("lit cutout", shaders::kLitVertex, shaders::kLitFragment, gles, error,
-                              t + "#define ALPHA_TEST 1\n"))
-      return false;
-  }
+  gles_ = gles;
+  if (!BuildLit(0, error)) return false;
   if (!depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, gles, error)) return false;
   if (!outline_.Build("outline", shaders::kOutlineVertex, shaders::kFlatFragment, gles, error)) return false;
   meshes_ = std::make_unique<GlMeshCache>();
-  return AllocateShadowMap(kShadowMapSize, error);
+  return true;
+}
+
+bool GlRenderer::BuildLit(int taps_index, std::string* error) {
+  const char* const taps[3] = {"", "#define SHADOW_TAPS 1\n", "#define SHADOW_TAPS 4\n"};
+  LitPair& pair = lit_[taps_index];
+  const std::string t = taps[taps_index];
+  pair.built = pair.plain.Build("lit", shaders::kLitVertex, shaders::kLitFragment, gles_, error, t) &&
+               pair.cutout.Build("lit cutout", shaders::kLitVertex, shaders::kLitFragment, gles_, error,
+                                 t + "#define ALPHA_TEST 1\n");
+  return pair.built;
+}
+
+// The programs for a number of shadow taps; the shadowless ones if a
+// variant does not build (the frame then draws without shadows).
+GlRenderer::LitPair& GlRenderer::Lit(int taps_index) {
+  std::string error;
+  if (!lit_[taps_index].built && !lit_[taps_index].failed && !BuildLit(taps_index, &error)) {
+    lit_[taps_index].failed = true;
+    Log::Warning("shadows are off: " + error);
+  }
+  return lit_[taps_index].built ? lit_[taps_index] : lit_[0];
 }
 
 void GlRenderer::SetShadowQuality(ShadowQuality quality) {
   quality_ = quality;
+  if (quality == ShadowQuality::Off) return;
   const int size = quality == ShadowQuality::Low ? kShadowMapSizeLow : kShadowMapSize;
   std::string error;
-  if (size != shadow_map_size_ && !AllocateShadowMap(size, &error)) quality_ = ShadowQuality::Off;
+  if ((size != shadow_map_size_ || !shadow_map_) && !AllocateShadowMap(size, &error)) quality_ = ShadowQuality::Off;
 }
 
 bool GlRenderer::AllocateShadowMap(int size, std::string* error) {
@@ -112,7 +132,10 @@ void GlRenderer::Render(const Scene* scene, const glm::ivec2& drawable, float pi
 
   Light* sun = RenderSettings::Sun();
   shadows_ = sun && sun->shadow_strength > 0.0f && quality_ != ShadowQuality::Off;
-  active_lit_ = &lit_[!shadows_ ? 0 : quality_ == ShadowQuality::Low ? 1 : 2];
+  if (shadows_ && !shadow_map_) SetShadowQuality(quality_);  // the map is made at first use
+  shadows_ = shadows_ && shadow_map_;
+  active_lit_ = &Lit(!shadows_ ? 0 : quality_ == ShadowQuality::Low ? 1 : 2);
+  shadows_ = shadows_ && active_lit_ != &lit_[0];
   if (shadows_) FitShadowBox(*camera, *sun);
   const glm::mat4 view_proj = camera->projectionMatrix() * camera->worldToCameraMatrix();
   const Frustum view = Frustum::FromMatrix(view_proj);

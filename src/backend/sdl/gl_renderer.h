@@ -52,6 +52,9 @@ class GlRenderer {
   bool Init(bool gles, std::string* error);
   void FitShadowBox(const Camera& camera, const Light& sun);
   bool AllocateShadowMap(int size, std::string* error);
+  struct LitPair;
+  bool BuildLit(int taps_index, std::string* error);
+  LitPair& Lit(int taps_index);
   void ShadowPass();
   void MainPass(const Camera& camera, const Light* sun, const glm::mat4& view_proj);
   void SetLitUniforms(GlProgram& program, const Camera& camera, const Light* sun, const glm::mat4& view_proj);
@@ -63,6 +66,7 @@ class GlRenderer {
   // Lit programs by shadow taps (none, one, four), plain and cutout.
   struct LitPair {
     GlProgram plain, cutout;
+    bool built = false, failed = false;
   };
   LitPair lit_[3];
   LitPair* active_lit_ = &lit_[0];
@@ -76,6 +80,7 @@ class GlRenderer {
   float shadow_texel_world_ = 0;  // one shadow-map texel in world units
   float shadow_distance_ = kShadowDistance;
   bool shadows_ = false;
+  bool gles_ = false;
   RenderStats stats_;
 };
 

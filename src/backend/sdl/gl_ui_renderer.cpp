@@ -9,6 +9,7 @@
 
 #include "backend/sdl/gl_api.h"
 #include "backend/sdl/gl_icon_studio.h"
+#include "backend/sdl/gl_mipmaps.h"
 #include "backend/sdl/gl_shaders.h"
 #include "platform/log.h"
 
@@ -33,7 +34,14 @@ unsigned UploadRgba(const SDL_Surface* rgba, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  if (mipmaps) {
+    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+    std::vector<uint8_t> packed(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+      std::copy_n(pixels + static_cast<ptrdiff_t>(y) * rgba->pitch, static_cast<size_t>(rgba->w) * 4,
+                  packed.begin() + static_cast<ptrdiff_t>(y) * rgba->w * 4);
+    UploadMipmaps(packed, rgba->w, rgba->h);
+  }
   return id;
 }
 

@@ -12,7 +12,7 @@
 
 namespace hollowfen {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   HF_COMPONENT_TYPE(CanvasGroup)
 

@@ -55,6 +55,7 @@ RectSpace ChildSpace(const RectSpace& parent, const UIRect* rect, const Transfor
 namespace {
 
 GroupState ApplyGroups(const GameObject& go, GroupState state) {
+  if (!go.GetComponent<CanvasGroup>()) return state;  // most nodes: no list made
   for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
     if (g->enabled()) state = g->Apply(state);
   return state;

@@ -53,8 +53,9 @@ bool MouseActive() {
 
 bool IsRaycastTarget(const Component& c) {
   if (!c.isActiveAndEnabled()) return false;
-  if (auto* image = dynamic_cast<const UIImage*>(&c)) return image->raycast_target;
-  if (auto* text = dynamic_cast<const UIText*>(&c)) return text->raycast_target;
+  // Exact types (both are final): a compare of type records, not of names.
+  if (&c.Type() == &UIImage::StaticType()) return static_cast<const UIImage&>(c).raycast_target;
+  if (&c.Type() == &UIText::StaticType()) return static_cast<const UIText&>(c).raycast_target;
   return false;
 }
 

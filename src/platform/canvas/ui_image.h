@@ -18,7 +18,7 @@ enum class UIFillMethod : int32_t { None = 0, Horizontal = 1, Vertical = 2, Radi
 HF_ENUM_NAMES(UIFillMethod, {"None", UIFillMethod::None}, {"Horizontal", UIFillMethod::Horizontal},
               {"Vertical", UIFillMethod::Vertical}, {"Radial360", UIFillMethod::Radial360})
 
-class UIImage : public Component {
+class UIImage final : public Component {
  public:
   HF_COMPONENT_TYPE(UIImage)
 

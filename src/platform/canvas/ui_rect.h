@@ -19,7 +19,7 @@
 
 namespace hollowfen {
 
-class UIRect : public Component {
+class UIRect final : public Component {
  public:
   HF_COMPONENT_TYPE(UIRect)
 

@@ -27,7 +27,7 @@ HF_ENUM_NAMES(UITextAlignment, {"UpperLeft", UITextAlignment::UpperLeft}, {"Uppe
               {"LowerLeft", UITextAlignment::LowerLeft}, {"LowerCenter", UITextAlignment::LowerCenter},
               {"LowerRight", UITextAlignment::LowerRight})
 
-class UIText : public Component {
+class UIText final : public Component {
  public:
   HF_COMPONENT_TYPE(UIText)
 

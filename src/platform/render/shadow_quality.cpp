@@ -57,4 +57,9 @@ ShadowQuality LoadShadowQuality(const std::string& renderer, const glm::ivec2& s
   return q;
 }
 
+void ShadowQualityChoice::Choose(ShadowQuality q) {
+  Settings::SetString(kShadowQualityKey, ShadowQualityName(q));
+  chosen_ = q;
+}
+
 }  // namespace hollowfen

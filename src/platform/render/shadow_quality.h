@@ -22,4 +22,21 @@ ShadowQuality DefaultShadowQuality(const std::string& renderer, const glm::ivec2
 // default for this renderer, which is then stored.
 ShadowQuality LoadShadowQuality(const std::string& renderer, const glm::ivec2& screen);
 
+// A player's choice from a settings menu: stored at once, and handed to the
+// window's renderer between frames (the menus do not reach the renderer).
+class ShadowQualityChoice {
+ public:
+  static void Choose(ShadowQuality q);
+  // The quality chosen since the last call, if any.
+  static std::optional<ShadowQuality> Take() {
+    const auto q = chosen_;
+    chosen_.reset();
+    return q;
+  }
+  static void Reset() { chosen_.reset(); }
+
+ private:
+  static inline std::optional<ShadowQuality> chosen_;
+};
+
 }  // namespace hollowfen
