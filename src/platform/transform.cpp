@@ -70,15 +70,20 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
+// Setting the value a transform already has is no change: watchers of the
+// change counter (physics, cached bounds) then skip it, and bodies may sleep.
 void Transform::SetLocalPosition(const glm::vec3& p) {
+  if (p == local_position_) return;
   local_position_ = p;
   MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
+  if (q == local_rotation_) return;
   local_rotation_ = q;
   MarkDirty();
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
+  if (s == local_scale_) return;
   local_scale_ = s;
   MarkDirty();
 }

@@ -604,6 +604,7 @@ TEST_F(PhysicsTest, MovedStaticsKinematicsAndChangedShapesAreFollowed) {
   EXPECT_EQ(FirstHit({20, 5, 0}, -kUp, 10, ~0, false), "crate");
 
   crate->size = {1, 4, 1};
+  crate->ShapeChanged();
   crate->transform().SetPosition({30, 0, 0});
   Physics::SyncTransforms();
   RaycastHit hit;

@@ -35,6 +35,18 @@ constexpr int kMaxSubsteps = 8;
 // rounded shape keeps the mesh's size.
 constexpr btScalar kHullMargin = 0.02f;
 constexpr btScalar kBoxMargin = 0.04f;
+// Resting bodies sleep: Bullet skips them until something wakes them. A body
+// slower than this for two seconds rests (moves the game drives wake it again
+// at once, so only coasting is cut short, and only when nearly stopped).
+constexpr btScalar kSleepLinear = 0.05f;
+constexpr btScalar kSleepAngular = 0.05f;
+// A velocity the game sets wakes a sleeping body when it is above this: the
+// creatures' and the player's easing toward a stop never reaches exactly zero.
+constexpr float kWakeSpeed = 1e-3f;
+// A pose set on a sleeping body wakes it when it moved more than this; less
+// is still applied, as rounding of the written-back pose.
+constexpr float kWakeMove = 1e-4f;
+constexpr float kWakeTurnDot = 1.0f - 1e-7f;
 
 btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion Bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -50,6 +62,14 @@ MeshStamp StampOf(const ColliderShape& desc) {
   s.bounds = desc.mesh->bounds;
   return s;
 }
+
+// Every body whose part's bounds meet `box` (grown by the contact distance).
+struct WakeBodies : btDbvt::ICollide {
+  void Process(const btDbvtNode* leaf) override {
+    const auto* e = static_cast<const ColliderEntry*>(leaf->data);
+    if (e->body && e->body->body && !e->body->body->isActive()) e->body->body->activate(true);
+  }
+};
 
 // Whether a part moved against its body, beyond the rounding of world poses.
 bool Near(const glm::vec3& a, const glm::vec3& b) {
@@ -233,7 +253,10 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
   e.desc = e.collider->shape();
   e.stamp = StampOf(e.desc);
   e.scale = t.lossyScale();
+  e.xform = &t;
   e.seen_change = t.change_count();
+  e.seen_revision = e.collider->shape_revision();
+  e.watch = e.collider->WatchShape();
   e.geom = PlaceShape(e.desc, t);
   e.bounds = e.geom.bounds();
   e.shape.reset();
@@ -275,14 +298,25 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
 
 // The transform moved: same shape, new pose.
 void PhysicsWorld::Impl::Pose(ColliderEntry& e) {
-  const Transform& t = e.collider->transform();
+  const Transform& t = *e.xform;
   e.seen_change = t.change_count();
   PoseShape(e.geom, e.desc, t);
+  // A static moved away from or into sleeping bodies: they must see it.
+  if (e.placement == Placement::Static) WakeAround(e.bounds);
   e.bounds = e.geom.bounds();
+  if (e.placement == Placement::Static) WakeAround(e.bounds);
   e.object->setWorldTransform(btTransform(Bt(e.geom.rotation), Bt(e.geom.position)));
   if (e.placement == Placement::Static || e.placement == Placement::BodyTrigger)
     world->updateSingleAabb(e.object.get());
   UpdateLeaf(e);
+}
+
+void PhysicsWorld::Impl::WakeAround(const Bounds& box) {
+  if (!tree->m_root) return;
+  Bounds grown = box;
+  grown.Expand(2.0f * kContactDistance);
+  WakeBodies wake;
+  tree->collideTV(tree->m_root, btDbvtVolume::FromMM(Bt(grown.min()), Bt(grown.max())), wake);
 }
 
 void PhysicsWorld::Impl::InsertLeaf(ColliderEntry& e) {
@@ -320,6 +354,7 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e) {
     world->addCollisionObject(&obj);
     obj.forceActivationState(ISLAND_SLEEPING);  // statics are only moved by hand
     e.placement = Placement::Static;
+    WakeAround(e.bounds);
     return;
   }
   if (e.trigger) {
@@ -338,8 +373,12 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::Unplace(ColliderEntry& e) {
+  // What rested on a static or a body part that goes must fall or move.
   switch (e.placement) {
-    case Placement::Static: world->removeCollisionObject(e.object.get()); break;
+    case Placement::Static:
+      world->removeCollisionObject(e.object.get());
+      WakeAround(e.bounds);
+      break;
     case Placement::BodyTrigger:
       world->removeCollisionObject(e.object.get());
       std::erase(e.body->triggers, &e);
@@ -347,6 +386,7 @@ void PhysicsWorld::Impl::Unplace(ColliderEntry& e) {
     case Placement::BodyPart:
       std::erase(e.body->parts, &e);
       DropBody(*e.body);  // its compound holds this shape
+      WakeAround(e.bounds);
       break;
     case Placement::Pending:
     case Placement::Inert: break;
@@ -419,13 +459,17 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
   btRigidBody& body = *b.body;
   if (b.kinematic) body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  body.forceActivationState(DISABLE_DEACTIVATION);
+  body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+  // Kinematic bodies are few and moved by hand: they stay awake, so their
+  // trigger contacts keep being found.
+  if (b.kinematic) body.forceActivationState(DISABLE_DEACTIVATION);
   body.setUserPointer(&b);
   body.setUserIndex(physics_detail::kBodyObject);
   world->addRigidBody(&body);
   b.seen_change = t.change_count();
   b.target_pending = false;
   b.rebuild = false;
+  b.asleep = false;
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
@@ -441,7 +485,14 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
   const glm::quat rot = t.rotation();
   const glm::vec3 origin = t.position() + rot * b.com;
   if (!b.kinematic) {
-    b.body->setCenterOfMassTransform(btTransform(Bt(rot * b.com_rotation), Bt(origin)));
+    btRigidBody& body = *b.body;
+    const btTransform& was = body.getCenterOfMassTransform();
+    const glm::quat turn = rot * b.com_rotation;
+    const bool moved = glm::any(glm::greaterThan(glm::abs(Glm(was.getOrigin()) - origin), glm::vec3(kWakeMove))) ||
+                       std::abs(glm::dot(Glm(was.getRotation()), turn)) < kWakeTurnDot;
+    body.setCenterOfMassTransform(btTransform(Bt(turn), Bt(origin)));
+    if (moved) body.activate(true);
+    else if (!body.isActive()) world->updateSingleAabb(&body);
     return;
   }
   // A kinematic body's velocity comes from its move, so it pushes what it meets.
@@ -466,10 +517,15 @@ void PhysicsWorld::Impl::ApplyVelocities() {
     const Rigidbody& rb = *b->rb;
     const btVector3 factor(rb.freeze_rotation_x ? 0 : 1, rb.freeze_rotation_y ? 0 : 1, rb.freeze_rotation_z ? 0 : 1);
     btRigidBody& body = *b->body;
+    const btVector3 pull = rb.use_gravity ? Bt(gravity) : btVector3(0, 0, 0);
+    const btVector3 spin = Bt(rb.angular_velocity) * factor;
+    if (!body.isActive() &&
+        (glm::length(rb.velocity) > kWakeSpeed || spin.length() > kWakeSpeed || pull != body.getGravity()))
+      body.activate(true);
     body.setAngularFactor(factor);
     body.setLinearVelocity(Bt(rb.velocity));
-    body.setAngularVelocity(Bt(rb.angular_velocity) * factor);
-    body.setGravity(rb.use_gravity ? Bt(gravity) : btVector3(0, 0, 0));
+    body.setAngularVelocity(spin);
+    body.setGravity(pull);
   }
 }
 
@@ -490,10 +546,16 @@ void PhysicsWorld::Impl::WriteBack(BodyEntry& b) {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
   Collider& c = *e.collider;
-  const Transform& t = c.transform();
-  const ColliderShape desc = c.shape();
+  const Transform& t = *e.xform;
   const bool moved = t.change_count() != e.seen_change;
-  bool reshape = !(desc == e.desc) || !(StampOf(desc) == e.stamp);
+  const bool revised = c.shape_revision() != e.seen_revision;
+  if (!moved && !revised && !e.fresh && !e.watch) return;
+  bool reshape = false;
+  if (revised || e.fresh || e.watch) {
+    const ColliderShape desc = c.shape();
+    reshape = !(desc == e.desc) || !(StampOf(desc) == e.stamp);
+    e.seen_revision = c.shape_revision();
+  }
   if (!reshape && moved && t.lossyScale() != e.scale) reshape = true;
   if (reshape) {
     Unplace(e);
@@ -591,6 +653,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   for (int i = 1; i <= parts; ++i) {
     const float k = static_cast<float>(i) / static_cast<float>(parts);
     for (auto& [b, start] : moving) {
+      b->body->activate(true);
       const btVector3 origin = start.getOrigin().lerp(Bt(b->target_origin), k);
       const btQuaternion rot = start.getRotation().slerp(Bt(b->target_rotation), k);
       b->body->setWorldTransform(btTransform(rot, origin));
@@ -603,8 +666,17 @@ void PhysicsWorld::Simulate(Scene&, float dt) {
   Impl& m = *impl_;
   if (dt <= 0) return;
   m.Step(dt);
-  for (auto& b : m.bodies)
-    if (b && b->body && !b->kinematic) m.WriteBack(*b);
+  for (auto& b : m.bodies) {
+    if (!b || !b->body || b->kinematic) continue;
+    const bool active = b->body->isActive();
+    if (!active && b->asleep) {
+      b->rb->velocity = glm::vec3(0.0f);
+      b->rb->angular_velocity = glm::vec3(0.0f);
+      continue;
+    }
+    m.WriteBack(*b);
+    b->asleep = !active;
+  }
 }
 
 void PhysicsWorld::AfterSimulate(Scene&) { impl_->NotifyTriggers(); }

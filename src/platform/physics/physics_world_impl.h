@@ -34,6 +34,10 @@ struct btDbvt;
 struct btDbvtNode;
 struct btOverlapFilterCallback;
 
+namespace hollowfen {
+class Transform;
+}
+
 namespace hollowfen::physics_detail {
 
 struct BodyEntry;
@@ -71,7 +75,10 @@ struct ColliderEntry {
   ColliderShape desc;
   MeshStamp stamp;
   glm::vec3 scale{1.0f};
-  uint32_t seen_change = 0;
+  const Transform* xform = nullptr;  // the collider's; lives as long as the entry
+  uint32_t seen_change = 0;          // xform's change counter when last posed
+  uint32_t seen_revision = 0;        // the collider's shape revision when built
+  bool watch = false;                // its shape is compared every step
 
   WorldShape geom;
   Bounds bounds;
@@ -111,6 +118,9 @@ struct BodyEntry {
   bool kinematic = false;
   float mass = 0.0f;
   uint32_t seen_change = 0;
+  // Bullet put it to sleep and its last pose is written back: nothing to do
+  // until something wakes it.
+  bool asleep = false;
 
   // Kinematic: where its transform went since the last step; the step moves
   // it there gradually (Bullet pose, centre of mass included).
@@ -172,6 +182,7 @@ struct PhysicsWorld::Impl {
   void RebuildBody(BodyEntry& b);
   void SyncAll();
   void SyncFresh();
+  void WakeAround(const Bounds& box);
   void ApplyMoves();
   void ApplyVelocities();
   int SubstepsFor(float dt) const;
