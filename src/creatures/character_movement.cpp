@@ -110,24 +110,11 @@ void Character::UpdateAvoidance(float dt) {
   avoid_angle = mathf::MoveTowards(avoid_angle, goal, rate * dt);
 }
 
-bool Character::IsOwnCollider(const Collider* c) const {
-  if (!c) return true;
-  if (rigid && c->attachedRigidbody() == rigid.get()) return true;
-  return c->transform().IsChildOf(&transform());
-}
-
-// The nearest hit that is not the creature's own body. The nearest-hit cast
-// is much cheaper; the full list is walked only when it met the body itself.
+// The nearest hit that is not the creature's own body (its colliders are on
+// its object and below it, with its Rigidbody).
 bool Character::CastPastSelf(const glm::vec3& origin, const glm::vec3& dir, float length, int mask,
                              RaycastHit& out) const {
-  if (!Physics::Raycast(origin, dir, out, length, mask, true)) return false;
-  if (!IsOwnCollider(out.collider)) return true;
-  for (const RaycastHit& hit : Physics::RaycastAll(origin, dir, length, mask, true)) {
-    if (IsOwnCollider(hit.collider)) continue;
-    out = hit;
-    return true;
-  }
-  return false;
+  return Physics::RaycastPast(transform(), origin, dir, out, length, mask, true);
 }
 
 // Five rays down from the top of the body; the ground height is the mean of

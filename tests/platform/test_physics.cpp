@@ -221,10 +221,12 @@ TEST_F(PhysicsTest, LayerMasksAndTriggerExclusionChooseWhatRaysHit) {
     SCOPED_TRACE(std::to_string(c.mask) + (c.ignore_triggers ? " ignoring triggers" : ""));
     EXPECT_EQ(FirstHit({0, 0, 0}, kRight, 20, c.mask, c.ignore_triggers), c.first);
   }
-  // Layers and trigger flags are read when the query runs.
+  // Layers are read when the query runs, trigger flags once ShapeChanged.
   scene->Find("default0")->layer = 7;
   EXPECT_EQ(FirstHit({0, 0, 0}, kRight, 20, LayerMask::Bit(0), false), "none");
-  static_cast<BoxCollider*>(scene->Find("trigger3")->components()[0].get())->is_trigger = false;
+  auto* trigger3 = static_cast<BoxCollider*>(scene->Find("trigger3")->components()[0].get());
+  trigger3->is_trigger = false;
+  trigger3->ShapeChanged();
   EXPECT_EQ(FirstHit({0, 0, 0}, kRight, 20, LayerMask::kEverything, true), "trigger3");
 }
 

@@ -8,13 +8,12 @@
 //
 // Shape fields (and is_trigger) of a collider that is already in the world are
 // picked up after ShapeChanged(): the world rebuilds the shape before the next
-// physics step. A new collider (enabled since the last step) is read again
+// physics step or query. A new collider (enabled since the last step) is read again
 // before any query and step, so fields set right after AddComponent need no
 // call; a mesh collider showing its MeshFilter's mesh notices a new mesh by
 // itself. Moved transforms are picked up by their change counter before the
 // next step, or at once with Physics::SyncTransforms. Nothing is compared for
 // colliders that did not change.
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -65,8 +64,7 @@ class Collider : public Component {
 
   virtual ColliderShape shape() const = 0;
   // Call after editing shape fields or is_trigger of an enabled collider.
-  void ShapeChanged() { ++shape_revision_; }
-  uint32_t shape_revision() const { return shape_revision_; }
+  void ShapeChanged();
   // Whether the shape can change without ShapeChanged (a mesh taken from
   // another component): the world then compares it every step.
   virtual bool WatchShape() const { return false; }
@@ -88,7 +86,6 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   physics_detail::ColliderEntry* entry_ = nullptr;
-  uint32_t shape_revision_ = 0;
 };
 
 }  // namespace hollowfen

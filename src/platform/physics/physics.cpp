@@ -24,6 +24,12 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
   return world && world->Raycast(origin, direction, max_distance, layer_mask, ignore_triggers, nullptr);
 }
 
+bool Physics::RaycastPast(const Transform& self, const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                          float max_distance, int layer_mask, bool ignore_triggers) {
+  PhysicsWorld* world = CurrentWorld();
+  return world && world->Raycast(origin, direction, max_distance, layer_mask, ignore_triggers, &hit, &self);
+}
+
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float max_distance, int layer_mask, bool ignore_triggers) {
   return Raycast(ray.origin, ray.direction, hit, max_distance, layer_mask, ignore_triggers);
 }

@@ -20,6 +20,7 @@
 namespace hollowfen {
 
 class Collider;
+class Transform;
 
 class Physics {
  public:
@@ -31,6 +32,10 @@ class Physics {
                       int layer_mask = LayerMask::kDefaultRaycastLayers, bool ignore_triggers = false);
   static bool Raycast(const Ray& ray, RaycastHit& hit, float max_distance = INFINITY,
                       int layer_mask = LayerMask::kDefaultRaycastLayers, bool ignore_triggers = false);
+  // The nearest hit on anything but `self`: colliders on its object and below
+  // it are passed through (a creature's rays starting inside its own body).
+  static bool RaycastPast(const Transform& self, const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                          float max_distance, int layer_mask, bool ignore_triggers);
   // One hit per collider met, nearest first.
   static std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                             float max_distance = INFINITY,

@@ -144,7 +144,7 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   world->setForceUpdateAllAabbs(false);
   filter = std::make_unique<PairFilter>();
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-  tree = std::make_unique<btDbvt>();
+  for (auto& t : trees) t = std::make_unique<btDbvt>();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -161,7 +161,7 @@ PhysicsWorld::Impl::~Impl() {
     }
   bodies.clear();
   entries.clear();
-  tree.reset();
+  for (auto& t : trees) t.reset();
   world.reset();
 }
 
@@ -212,8 +212,9 @@ void PhysicsWorld::Remove(Collider& collider) {
   if (!e) return;
   Impl& m = *impl_;
   m.Unplace(*e);
-  if (e->leaf) m.tree->remove(e->leaf);
+  m.RemoveLeaf(*e);
   if (e->fresh) std::erase(m.fresh, e);
+  if (e->revised) std::erase(m.revised, e);
   collider.entry_ = nullptr;
   m.entries[e->index].reset();
   ++m.entry_holes;
@@ -255,7 +256,6 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
   e.scale = t.lossyScale();
   e.xform = &t;
   e.seen_change = t.change_count();
-  e.seen_revision = e.collider->shape_revision();
   e.watch = e.collider->WatchShape();
   e.geom = PlaceShape(e.desc, t);
   e.bounds = e.geom.bounds();
@@ -312,27 +312,43 @@ void PhysicsWorld::Impl::Pose(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::WakeAround(const Bounds& box) {
-  if (!tree->m_root) return;
+  btDbvt& tree = *trees[physics_detail::kBodyTree];
+  if (!tree.m_root) return;
   Bounds grown = box;
   grown.Expand(2.0f * kContactDistance);
   WakeBodies wake;
-  tree->collideTV(tree->m_root, btDbvtVolume::FromMM(Bt(grown.min()), Bt(grown.max())), wake);
+  tree.collideTV(tree.m_root, btDbvtVolume::FromMM(Bt(grown.min()), Bt(grown.max())), wake);
 }
 
+// A new entry goes to the static or trigger tree; placing it on a body moves it.
 void PhysicsWorld::Impl::InsertLeaf(ColliderEntry& e) {
-  e.leaf = tree->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
+  e.tree = e.collider->is_trigger ? physics_detail::kTriggerTree : physics_detail::kStaticTree;
+  e.leaf = trees[e.tree]->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
+  ++inserts_since_optimize;
+}
+
+void PhysicsWorld::Impl::RemoveLeaf(ColliderEntry& e) {
+  if (e.leaf) trees[e.tree]->remove(e.leaf);
+  e.leaf = nullptr;
+}
+
+void PhysicsWorld::Impl::MoveLeaf(ColliderEntry& e, physics_detail::QueryTree tree) {
+  if (e.tree == tree) return;
+  RemoveLeaf(e);
+  e.tree = tree;
+  e.leaf = trees[tree]->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
   ++inserts_since_optimize;
 }
 
 void PhysicsWorld::Impl::UpdateLeaf(ColliderEntry& e) {
   btDbvtVolume volume = btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max()));
-  tree->update(e.leaf, volume);
+  trees[e.tree]->update(e.leaf, volume);
 }
 
 // A tree grown one insert at a time is slow to search: rebuild it after many.
 void PhysicsWorld::Impl::OptimizeTree() {
   if (inserts_since_optimize < 64 || inserts_since_optimize * 8 < entries.size()) return;
-  tree->optimizeTopDown();
+  for (auto& t : trees) t->optimizeTopDown();
   inserts_since_optimize = 0;
 }
 
@@ -347,6 +363,7 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e) {
   BodyEntry* b = rb ? rb->entry_ : nullptr;
   e.body = b;
   e.trigger = e.collider->is_trigger;
+  MoveLeaf(e, e.trigger ? physics_detail::kTriggerTree : b ? physics_detail::kBodyTree : physics_detail::kStaticTree);
   btCollisionObject& obj = *e.object;
   if (!b) {
     obj.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
@@ -548,19 +565,18 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
   Collider& c = *e.collider;
   const Transform& t = *e.xform;
   const bool moved = t.change_count() != e.seen_change;
-  const bool revised = c.shape_revision() != e.seen_revision;
-  if (!moved && !revised && !e.fresh && !e.watch) return;
+  if (!moved && !e.revised && !e.fresh && !e.watch) return;
   bool reshape = false;
-  if (revised || e.fresh || e.watch) {
+  if (e.revised || e.fresh || e.watch) {
     const ColliderShape desc = c.shape();
     reshape = !(desc == e.desc) || !(StampOf(desc) == e.stamp);
-    e.seen_revision = c.shape_revision();
   }
   if (!reshape && moved && t.lossyScale() != e.scale) reshape = true;
   if (reshape) {
     Unplace(e);
     BuildShape(e);
     UpdateLeaf(e);
+    SortLeaf(e);
     return;
   }
   if (moved) {
@@ -581,6 +597,17 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
   const bool placed =
       e.placement == Placement::Static || e.placement == Placement::BodyPart || e.placement == Placement::BodyTrigger;
   if (placed && c.is_trigger != e.trigger) Unplace(e);
+  SortLeaf(e);
+}
+
+// Queries that skip triggers skip their tree: a collider that became a
+// trigger, or stopped being one, changes trees at once.
+void PhysicsWorld::Impl::SortLeaf(ColliderEntry& e) {
+  const bool trigger = e.collider->is_trigger;
+  if (trigger == (e.tree == physics_detail::kTriggerTree)) return;
+  MoveLeaf(e, trigger                              ? physics_detail::kTriggerTree
+              : e.placement == Placement::BodyPart ? physics_detail::kBodyTree
+                                                   : physics_detail::kStaticTree);
 }
 
 void PhysicsWorld::Impl::SyncAll() {
@@ -592,13 +619,28 @@ void PhysicsWorld::Impl::SyncAll() {
     if (b) SyncBody(*b);
   for (ColliderEntry* e : fresh) e->fresh = false;
   fresh.clear();
+  for (ColliderEntry* e : revised) e->revised = false;
+  revised.clear();
   Compact();
   OptimizeTree();
 }
 
 void PhysicsWorld::Impl::SyncFresh() {
   for (ColliderEntry* e : fresh) SyncCollider(*e);
+  // Revised entries are done here; a new one is read again at every query.
+  for (ColliderEntry* e : revised) {
+    SyncCollider(*e);
+    e->revised = false;
+  }
+  revised.clear();
   OptimizeTree();
+}
+
+void PhysicsWorld::Revised(Collider& collider) {
+  ColliderEntry* e = collider.entry_;
+  if (!e || e->revised) return;
+  e->revised = true;
+  impl_->revised.push_back(e);
 }
 
 void PhysicsWorld::Impl::Compact() {

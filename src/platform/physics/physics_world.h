@@ -33,6 +33,7 @@ namespace hollowfen {
 
 class Collider;
 class Rigidbody;
+class Transform;
 
 class PhysicsWorld : public SceneService, public FixedStepSystem {
  public:
@@ -53,14 +54,18 @@ class PhysicsWorld : public SceneService, public FixedStepSystem {
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
 
+  // A collider's shape fields changed (Collider::ShapeChanged).
+  void Revised(Collider& collider);
+
   // Colliders in the world, in the order they were enabled.
   const std::vector<Collider*>& colliders() const;
 
   void SyncTransforms();
 
   // See Physics: the same queries on this world. `direction` need not be unit.
+  // Raycast skips the colliders on `ignore` and below it when given.
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
-               bool ignore_triggers, RaycastHit* hit);
+               bool ignore_triggers, RaycastHit* hit, const Transform* ignore = nullptr);
   void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
                   bool ignore_triggers, std::vector<RaycastHit>& out);
   void OverlapSphere(const glm::vec3& center, float radius, int layer_mask, bool ignore_triggers,

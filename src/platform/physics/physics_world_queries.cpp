@@ -11,6 +11,7 @@
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/physics_world_impl.h"
+#include "platform/transform.h"
 
 namespace hollowfen {
 
@@ -65,7 +66,15 @@ class RayWalk {
     for (int i = 0; i < 3; ++i) inv_[i] = d[i] != 0.0f ? 1.0f / d[i] : std::copysign(1e30f, d[i]);
   }
 
-  template <typename Leaf> void Run(const btDbvtNode* root, const float& max_t, Leaf&& leaf) {
+  // The trees one after another, sharing max_t; the trigger tree only when
+  // triggers count.
+  template <typename Leaf>
+  void Run(const PhysicsWorld::Impl& m, bool ignore_triggers, const float& max_t, Leaf&& leaf) {
+    for (int i = 0; i < physics_detail::kTreeCount; ++i)
+      if (!(ignore_triggers && i == physics_detail::kTriggerTree)) Run(m.trees[i]->m_root, max_t, leaf);
+  }
+
+  template <typename Leaf> void Run(const btDbvtNode* root, const float& max_t, Leaf& leaf) {
     if (!root) return;
     float t;
     if (!Enter(root, max_t, t)) return;
@@ -139,7 +148,7 @@ bool BySerial(const ColliderEntry* a, const ColliderEntry* b) { return a->serial
 }  // namespace
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
-                           bool ignore_triggers, RaycastHit* hit) {
+                           bool ignore_triggers, RaycastHit* hit, const Transform* ignore) {
   Impl& m = *impl_;
   m.SyncFresh();
   const float len = glm::length(direction);
@@ -149,8 +158,9 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   const ColliderEntry* found = nullptr;
   glm::vec3 found_normal(0.0f);
   RayWalk walk(origin, d);
-  walk.Run(m.tree->m_root, best, [&](ColliderEntry* e) {
+  walk.Run(m, ignore_triggers, best, [&](ColliderEntry* e) {
     if (!Accepts(*e, layer_mask, ignore_triggers)) return;
+    if (ignore && e->xform->IsChildOf(ignore)) return;
     float t;
     glm::vec3 n;
     if (!RayEntry(*e, origin, d, best, t, n)) return;
@@ -181,7 +191,7 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
   const float reach = std::min(max_distance, kLongestRay);
   std::vector<std::pair<const ColliderEntry*, RaycastHit>> hits;
   RayWalk walk(origin, d);
-  walk.Run(m.tree->m_root, reach, [&](ColliderEntry* e) {
+  walk.Run(m, ignore_triggers, reach, [&](ColliderEntry* e) {
     if (!Accepts(*e, layer_mask, ignore_triggers)) return;
     RaycastHit h;
     if (!RayEntry(*e, origin, d, reach, h.distance, h.normal)) return;
@@ -203,7 +213,9 @@ void Overlap(PhysicsWorld::Impl& m, btCollisionShape& probe_shape, const glm::ve
   out.clear();
   std::vector<ColliderEntry*> candidates;
   CollectLeaves collect(candidates);
-  m.tree->collideTV(m.tree->m_root, btDbvtVolume::FromMM(Bt(box.min()), Bt(box.max())), collect);
+  for (int i = 0; i < physics_detail::kTreeCount; ++i)
+    if (!(ignore_triggers && i == physics_detail::kTriggerTree))
+      m.trees[i]->collideTV(m.trees[i]->m_root, btDbvtVolume::FromMM(Bt(box.min()), Bt(box.max())), collect);
   std::sort(candidates.begin(), candidates.end(), BySerial);
   btCollisionObject probe;
   probe.setCollisionShape(&probe_shape);
