@@ -22,11 +22,13 @@
 // Queries see colliders at their pose of the last sync (the last step, the
 // last SyncTransforms, or their enabling if newer).
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/physics/raycast_hit.h"
+#include "platform/ray.h"
 #include "platform/scene.h"
 
 namespace hollowfen {
@@ -63,9 +65,13 @@ class PhysicsWorld : public SceneService, public FixedStepSystem {
   void SyncTransforms();
 
   // See Physics: the same queries on this world. `direction` need not be unit.
-  // Raycast skips the colliders on `ignore` and below it when given.
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
-               bool ignore_triggers, RaycastHit* hit, const Transform* ignore = nullptr);
+               bool ignore_triggers, RaycastHit* hit);
+  // Each ray as Raycast, past the colliders on `ignore` and below it: one
+  // search of the trees over the box around all the rays, then each ray
+  // against what that found. hits[i].collider is null where ray i met nothing.
+  void RaycastMany(std::span<const Ray> rays, float max_distance, int layer_mask, bool ignore_triggers,
+                   const Transform* ignore, std::span<RaycastHit> hits);
   void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
                   bool ignore_triggers, std::vector<RaycastHit>& out);
   void OverlapSphere(const glm::vec3& center, float radius, int layer_mask, bool ignore_triggers,

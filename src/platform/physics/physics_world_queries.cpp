@@ -104,6 +104,19 @@ class RayWalk {
     }
   }
 
+  // Whether the ray meets `box` within max_t.
+  bool Meets(const Bounds& box, float max_t) const {
+    const glm::vec3 lo = box.min(), hi = box.max();
+    float t0 = 0.0f, t1 = max_t;
+    for (int i = 0; i < 3; ++i) {
+      float a = (lo[i] - o_[i]) * inv_[i], b = (hi[i] - o_[i]) * inv_[i];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+    }
+    return t0 <= t1;
+  }
+
  private:
   struct Item {
     const btDbvtNode* node;
@@ -148,7 +161,7 @@ bool BySerial(const ColliderEntry* a, const ColliderEntry* b) { return a->serial
 }  // namespace
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
-                           bool ignore_triggers, RaycastHit* hit, const Transform* ignore) {
+                           bool ignore_triggers, RaycastHit* hit) {
   Impl& m = *impl_;
   m.SyncFresh();
   const float len = glm::length(direction);
@@ -160,7 +173,6 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   RayWalk walk(origin, d);
   walk.Run(m, ignore_triggers, best, [&](ColliderEntry* e) {
     if (!Accepts(*e, layer_mask, ignore_triggers)) return;
-    if (ignore && e->xform->IsChildOf(ignore)) return;
     float t;
     glm::vec3 n;
     if (!RayEntry(*e, origin, d, best, t, n)) return;
@@ -178,6 +190,75 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     hit->normal = found_normal;
   }
   return true;
+}
+
+void PhysicsWorld::RaycastMany(std::span<const Ray> rays, float max_distance, int layer_mask, bool ignore_triggers,
+                               const Transform* ignore, std::span<RaycastHit> hits) {
+  Impl& m = *impl_;
+  m.SyncFresh();
+  const size_t count = std::min(rays.size(), hits.size());
+  for (size_t i = 0; i < count; ++i) hits[i] = RaycastHit{};
+  if (count == 0 || !(max_distance >= 0.0f)) return;
+  const float reach = std::min(max_distance, kLongestRay);
+
+  // Unit directions, and the box around every ray's length.
+  struct Line {
+    glm::vec3 o, d;
+    bool valid;
+  };
+  static thread_local std::vector<Line> lines;
+  lines.clear();
+  Bounds box;
+  bool any = false;
+  for (size_t i = 0; i < count; ++i) {
+    const float len = glm::length(rays[i].direction);
+    const bool valid = len > 1e-20f;
+    const glm::vec3 d = valid ? rays[i].direction / len : glm::vec3(0.0f);
+    lines.push_back({rays[i].origin, d, valid});
+    if (!valid) continue;
+    const glm::vec3 end = rays[i].origin + d * reach;
+    if (!any) box = Bounds((rays[i].origin + end) * 0.5f, glm::abs(end - rays[i].origin));
+    else box.Encapsulate(rays[i].origin), box.Encapsulate(end);
+    any = true;
+  }
+  if (!any) return;
+
+  static thread_local std::vector<ColliderEntry*> candidates;
+  candidates.clear();
+  CollectLeaves collect(candidates);
+  const btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min()), Bt(box.max()));
+  for (int i = 0; i < physics_detail::kTreeCount; ++i)
+    if (!(ignore_triggers && i == physics_detail::kTriggerTree))
+      m.trees[i]->collideTV(m.trees[i]->m_root, volume, collect);
+  std::erase_if(candidates, [&](const ColliderEntry* e) {
+    return !Accepts(*e, layer_mask, ignore_triggers) || (ignore && e->xform->IsChildOf(ignore));
+  });
+  // In enabling order, so no result hangs on the trees' shapes.
+  std::sort(candidates.begin(), candidates.end(), BySerial);
+
+  for (size_t i = 0; i < count; ++i) {
+    const Line& line = lines[i];
+    if (!line.valid) continue;
+    float best = reach;
+    const ColliderEntry* found = nullptr;
+    glm::vec3 found_normal(0.0f);
+    RayWalk walk(line.o, line.d);
+    for (const ColliderEntry* e : candidates) {
+      if (!walk.Meets(e->bounds, best)) continue;
+      float t;
+      glm::vec3 n;
+      if (!RayEntry(*e, line.o, line.d, best, t, n)) continue;
+      if (found && (t > best || (t == best && e->serial > found->serial))) continue;
+      best = t;
+      found = e;
+      found_normal = n;
+    }
+    if (!found) continue;
+    hits[i].collider = found->collider;
+    hits[i].distance = best;
+    hits[i].point = line.o + line.d * best;
+    hits[i].normal = found_normal;
+  }
 }
 
 void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
