@@ -41,6 +41,9 @@ class Rigidbody : public Component {
   // The pose the body takes at the start of the next physics step.
   void MovePosition(const glm::vec3& position);
   void MoveRotation(const glm::quat& rotation);
+  // Whether the last physics step left the body at rest, skipped until
+  // something moves it, sets a velocity on it or changes what it touches.
+  bool IsSleeping() const;
 
   void OnEnable() override;
   void OnDisable() override;
