@@ -203,6 +203,7 @@ void PhysicsWorld::Add(Collider& collider) {
   m.InsertLeaf(*e);
   e->fresh = true;
   m.fresh.push_back(e.get());
+  m.Queue(*e);
   m.entries.push_back(std::move(e));
   m.collider_list_dirty = true;
 }
@@ -215,6 +216,7 @@ void PhysicsWorld::Remove(Collider& collider) {
   m.RemoveLeaf(*e);
   if (e->fresh) std::erase(m.fresh, e);
   if (e->revised) std::erase(m.revised, e);
+  if (e->queued) std::erase(m.pending, e);
   collider.entry_ = nullptr;
   m.entries[e->index].reset();
   ++m.entry_holes;
@@ -410,6 +412,13 @@ void PhysicsWorld::Impl::Unplace(ColliderEntry& e) {
   }
   e.placement = Placement::Pending;
   e.body = nullptr;
+  Queue(e);
+}
+
+void PhysicsWorld::Impl::Queue(ColliderEntry& e) {
+  if (e.queued) return;
+  e.queued = true;
+  pending.push_back(&e);
 }
 
 // ---------------------------------------------------------------- bodies
@@ -613,8 +622,14 @@ void PhysicsWorld::Impl::SortLeaf(ColliderEntry& e) {
 void PhysicsWorld::Impl::SyncAll() {
   for (auto& e : entries)
     if (e) SyncCollider(*e);
-  for (auto& e : entries)
-    if (e && e->placement == Placement::Pending) Place(*e);
+  // In enabling order, as Bullet's results depend on it.
+  std::sort(pending.begin(), pending.end(),
+            [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+  for (ColliderEntry* e : pending) {
+    e->queued = false;
+    if (e->placement == Placement::Pending) Place(*e);
+  }
+  pending.clear();
   for (auto& b : bodies)
     if (b) SyncBody(*b);
   for (ColliderEntry* e : fresh) e->fresh = false;

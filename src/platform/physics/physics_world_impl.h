@@ -75,6 +75,7 @@ struct ColliderEntry {
   size_t index = 0;      // slot in Impl::entries
   bool fresh = false;    // enabled since the last step: re-synced before queries
   bool revised = false;  // ShapeChanged since the last sync: re-synced before queries
+  bool queued = false;   // in Impl::pending
 
   // What the shape was built from.
   ColliderShape desc;
@@ -169,6 +170,7 @@ struct PhysicsWorld::Impl {
   size_t body_holes = 0;
   std::vector<ColliderEntry*> fresh;
   std::vector<ColliderEntry*> revised;
+  std::vector<ColliderEntry*> pending;  // to be placed at the next sync
   std::vector<Collider*> collider_list;
   bool collider_list_dirty = false;
   uint64_t next_serial = 1;
@@ -185,6 +187,7 @@ struct PhysicsWorld::Impl {
   void UpdateLeaf(ColliderEntry& e);
   void Place(ColliderEntry& e);
   void Unplace(ColliderEntry& e);
+  void Queue(ColliderEntry& e);
   void SyncCollider(ColliderEntry& e);
   void SyncBody(BodyEntry& b);
   void DropBody(BodyEntry& b);
