@@ -4,9 +4,10 @@
 //
 // Each physics step, after every FixedUpdate:
 //   BeforeSimulate  pending MovePosition/MoveRotation, then every moved
-//                   transform and changed shape is pushed (statics and
-//                   kinematic bodies follow their transforms), body settings
-//                   and velocities are applied;
+//                   transform (by its change counter) and every shape marked
+//                   changed is pushed (statics and kinematic bodies follow
+//                   their transforms), body settings and velocities are
+//                   applied; colliders that did not change cost next to nothing;
 //   Simulate        one Bullet step (in parts when a body would move more than
 //                   a few centimetres in one: no tunnelling into floors);
 //                   dynamic bodies' poses are written to their transforms and
@@ -14,6 +15,10 @@
 //   AfterSimulate   OnTriggerEnter for every trigger contact that is new since
 //                   the previous step, on both objects (and on the object of
 //                   each side's Rigidbody when that is another one).
+// Dynamic bodies at rest sleep: Bullet skips them (and their write-back) until
+// a velocity above a millimetre a second is set on them, they are moved, a
+// moving body touches them, or a collider near them appears, moves, changes or
+// goes. Kinematic bodies never sleep.
 // Trigger contacts need a body on at least one side. Colliders and bodies may
 // be enabled, disabled or removed at any time, OnTriggerEnter included.
 // Runs are deterministic: the same scene built in the same order gives the

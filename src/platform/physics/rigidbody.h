@@ -7,7 +7,8 @@
 // to the transform and what the step left of the velocities back here. A
 // kinematic body follows its transform instead and pushes dynamic bodies out
 // of its way. Gravity only acts when `use_gravity` is set: the game's movers
-// compute falling themselves.
+// compute falling themselves. A body left at rest for two seconds sleeps (see
+// PhysicsWorld): its transform and velocity then stay as they are.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
