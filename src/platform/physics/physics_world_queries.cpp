@@ -141,6 +141,26 @@ class RayWalk {
   glm::vec3 inv_;
 };
 
+// The leaves whose bounds meet `box`, appended to `out` (Bullet's own walk
+// allocates its stack at every call).
+void LeavesInBox(const btDbvtNode* root, const btDbvtVolume& box, std::vector<ColliderEntry*>& out) {
+  if (!root) return;
+  static thread_local std::vector<const btDbvtNode*> stack;
+  stack.clear();
+  stack.push_back(root);
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    if (!Intersect(node->volume, box)) continue;
+    if (node->isleaf()) {
+      out.push_back(static_cast<ColliderEntry*>(node->data));
+      continue;
+    }
+    stack.push_back(node->childs[1]);
+    stack.push_back(node->childs[0]);
+  }
+}
+
 struct CollectLeaves : btDbvt::ICollide {
   explicit CollectLeaves(std::vector<ColliderEntry*>& out) : found(out) {}
   void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<ColliderEntry*>(leaf->data)); }
@@ -225,11 +245,9 @@ void PhysicsWorld::RaycastMany(std::span<const Ray> rays, float max_distance, in
 
   static thread_local std::vector<ColliderEntry*> candidates;
   candidates.clear();
-  CollectLeaves collect(candidates);
   const btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min()), Bt(box.max()));
   for (int i = 0; i < physics_detail::kTreeCount; ++i)
-    if (!(ignore_triggers && i == physics_detail::kTriggerTree))
-      m.trees[i]->collideTV(m.trees[i]->m_root, volume, collect);
+    if (!(ignore_triggers && i == physics_detail::kTriggerTree)) LeavesInBox(m.trees[i]->m_root, volume, candidates);
   std::erase_if(candidates, [&](const ColliderEntry* e) {
     return !Accepts(*e, layer_mask, ignore_triggers) || (ignore && e->xform->IsChildOf(ignore));
   });
