@@ -18,6 +18,7 @@
 #include "platform/asset_database.h"
 #include "platform/files.h"
 #include "platform/input/input.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/scene_manager.h"
@@ -68,11 +69,17 @@ void BM_IslandFrame(benchmark::State& state) {
     SceneManager::Frame(kDt);
   }
   state.counters["creatures"] = static_cast<double>(Character::GetAll().size());
+  int sleeping = 0;
+  for (const Character* c : Character::GetAll())
+    if (c->rigid && c->rigid->IsSleeping()) ++sleeping;
+  state.counters["sleeping"] = sleeping;
   SceneManager::Unload();
   PlayerData::Unload();
   AssetDatabase::Clear();
 }
-BENCHMARK(BM_IslandFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(3);
+// A fixed count of frames (20 s of play from the same start), so that faster
+// code is timed over the same play and not over a later, different one.
+BENCHMARK(BM_IslandFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 // The same 200 spread up to 90 units round the player, as wildlife lives.
 void BM_IslandFrameSpread(benchmark::State& state) {
@@ -86,7 +93,7 @@ void BM_IslandFrameSpread(benchmark::State& state) {
   PlayerData::Unload();
   AssetDatabase::Clear();
 }
-BENCHMARK(BM_IslandFrameSpread)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_IslandFrameSpread)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 // A creature's request: from where it stands to a point up to 15 units off,
 // as wander targets, chases and re-plans ask.

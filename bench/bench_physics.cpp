@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "platform/game_object.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
@@ -18,6 +20,7 @@
 #include "platform/render/primitives.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/transform.h"
 
 using namespace hollowfen;
 
@@ -178,6 +181,71 @@ void StepWithCharacters(benchmark::State& state) {
   island.scene->Step(0.0f);
 }
 
+// A creature's eight rays (five down from the top of its body, three ahead
+// along its heading and 45 degrees to each side) at 10,000 spots, each set as
+// the creatures cast them, past their own body, against one ray at a time.
+constexpr int kCreatureSpots = 10000;
+
+void CreatureRays(benchmark::State& state, bool batched) {
+  Island& island = TheIsland();
+  GameObject* self = island.scene->CreateObject("self");
+  const float r = 0.3f;
+  const glm::vec3 offsets[] = {{0, 0, 0}, {-r, 0, 0}, {r, 0, 0}, {0, 0, r}, {0, 0, -r}};
+  int64_t hits = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kCreatureSpots; ++i) {
+      const Cast& c = island.front[static_cast<size_t>(i)];
+      const glm::vec3 foot = c.origin - glm::vec3(0, 1.2f, 0);
+      Ray down[5];
+      for (int k = 0; k < 5; ++k) down[k] = {foot + offsets[k] + glm::vec3(0, 0.8f, 0), {0, -1, 0}};
+      const glm::quat left = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+      const Ray ahead[3] = {
+          {c.origin, c.direction}, {c.origin, left * c.direction}, {c.origin, glm::inverse(left) * c.direction}};
+      if (batched) {
+        RaycastHit found[5];
+        Physics::RaycastPast(self->transform(), down, 0.9f, LayerMask::kEverything, true, found);
+        for (const RaycastHit& h : found) hits += h.collider ? 1 : 0;
+        Physics::RaycastPast(self->transform(), ahead, 1.5f, LayerMask::kDefaultRaycastLayers, true,
+                             std::span(found).first(3));
+        for (int k = 0; k < 3; ++k) hits += found[k].collider ? 1 : 0;
+      } else {
+        RaycastHit hit;
+        for (const Ray& ray : down) hits += Physics::Raycast(ray, hit, 0.9f, LayerMask::kEverything, true) ? 1 : 0;
+        for (const Ray& ray : ahead)
+          hits += Physics::Raycast(ray, hit, 1.5f, LayerMask::kDefaultRaycastLayers, true) ? 1 : 0;
+      }
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  island.scene->DestroyImmediate(self);
+  state.counters["per_creature"] =
+      benchmark::Counter(kCreatureSpots, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kCreatureSpots * 8);
+}
+void CreatureRaysBatched(benchmark::State& s) { CreatureRays(s, true); }
+void CreatureRaysOneByOne(benchmark::State& s) { CreatureRays(s, false); }
+
+// Bringing the physics world up to date (Physics::SyncTransforms, as before
+// every step) on the island's 3,100 colliders when `range(0)` of the
+// obstacles moved since the last sync: nothing moved should cost next to
+// nothing, however many colliders there are.
+void ColliderSync(benchmark::State& state) {
+  Island& island = TheIsland();
+  std::vector<Transform*> moving;
+  for (BoxCollider* box : island.scene->FindObjectsOfType<BoxCollider>()) {
+    if (static_cast<int64_t>(moving.size()) >= state.range(0)) break;
+    if (box->gameObject().name == "obstacle") moving.push_back(&box->transform());
+  }
+  float dx = 0.01f;
+  for (auto _ : state) {
+    for (Transform* t : moving) t->Translate({dx, 0, 0});
+    dx = -dx;
+    Physics::SyncTransforms();
+  }
+  for (Transform* t : moving) t->Translate({dx, 0, 0});
+  Physics::SyncTransforms();
+}
+
 }  // namespace
 
 BENCHMARK(GroundRays)->Unit(benchmark::kMillisecond);
@@ -187,3 +255,6 @@ BENCHMARK(CameraRaysAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(LongRaysAcross)->Unit(benchmark::kMillisecond);
 BENCHMARK(OverlapSpheres)->Unit(benchmark::kMillisecond);
 BENCHMARK(StepWithCharacters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CreatureRaysBatched)->Unit(benchmark::kMillisecond);
+BENCHMARK(CreatureRaysOneByOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColliderSync)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond);

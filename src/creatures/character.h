@@ -164,8 +164,6 @@ class Character : public Component {
   void UpdateAttack();
   void OnDeath();
   void SetVelocity(const glm::vec3& v);
-  bool IsOwnCollider(const Collider* c) const;
-  bool CastPastSelf(const glm::vec3& origin, const glm::vec3& dir, float length, int mask, RaycastHit& out) const;
   static Character* Place(const CharacterData& data, const glm::vec3& pos, const glm::quat& rot, GameObject* parent,
                           const std::string& uid);
   bool died_ = false;

@@ -110,25 +110,8 @@ void Character::UpdateAvoidance(float dt) {
   avoid_angle = mathf::MoveTowards(avoid_angle, goal, rate * dt);
 }
 
-bool Character::IsOwnCollider(const Collider* c) const {
-  if (!c) return true;
-  if (rigid && c->attachedRigidbody() == rigid.get()) return true;
-  return c->transform().IsChildOf(&transform());
-}
-
-// The nearest hit that is not the creature's own body. The nearest-hit cast
-// is much cheaper; the full list is walked only when it met the body itself.
-bool Character::CastPastSelf(const glm::vec3& origin, const glm::vec3& dir, float length, int mask,
-                             RaycastHit& out) const {
-  if (!Physics::Raycast(origin, dir, out, length, mask, true)) return false;
-  if (!IsOwnCollider(out.collider)) return true;
-  for (const RaycastHit& hit : Physics::RaycastAll(origin, dir, length, mask, true)) {
-    if (IsOwnCollider(hit.collider)) continue;
-    out = hit;
-    return true;
-  }
-  return false;
-}
+// Rays pass the creature's own body (its colliders are on its object and
+// below it, with its Rigidbody) and skip triggers.
 
 // Five rays down from the top of the body; the ground height is the mean of
 // what they met, with the position's own height as a sixth sample.
@@ -140,13 +123,15 @@ bool Character::DetectGrounded() {
   const float length = bounds_extent.y + ground_detect_dist;
   const glm::vec3 offsets[] = {{0, 0, 0}, {-radius, 0, 0}, {radius, 0, 0}, {0, 0, radius}, {0, 0, -radius}};
 
+  Ray rays[5];
+  for (int i = 0; i < 5; ++i) rays[i] = {glm::vec3(center.x + offsets[i].x, start_y, center.z + offsets[i].z), kDown};
+  RaycastHit hits[5];
+  Physics::RaycastPast(transform(), rays, length, ground_layer, true, hits);
   bool any = false;
   float sum = pos.y;
-  for (const glm::vec3& o : offsets) {
-    const glm::vec3 origin(center.x + o.x, start_y, center.z + o.z);
+  for (const RaycastHit& hit : hits) {
     float height = pos.y;
-    RaycastHit hit;
-    if (CastPastSelf(origin, kDown, length, ground_layer, hit)) {
+    if (hit.collider) {
       height = hit.point.y;
       any = true;
     }
@@ -169,13 +154,16 @@ bool Character::DetectFronted() {
   is_fronted_center = is_fronted_left = is_fronted_right = false;
   front_dist = 0.0f;
   if (glm::length(dir) <= 0.0f) return false;
-  const glm::vec3 dirs[] = {dir, mathf::AngleAxis(-45.0f, kUp) * dir, mathf::AngleAxis(45.0f, kUp) * dir};
+  const Ray rays[] = {
+      {origin, dir}, {origin, mathf::AngleAxis(-45.0f, kUp) * dir}, {origin, mathf::AngleAxis(45.0f, kUp) * dir}};
+  RaycastHit found[3];
+  Physics::RaycastPast(transform(), rays, length, LayerMask::kDefaultRaycastLayers, true, found);
   bool* flags[] = {&is_fronted_center, &is_fronted_left, &is_fronted_right};
   float total = 0.0f;
   int hits = 0;
   for (int i = 0; i < 3; ++i) {
-    RaycastHit hit;
-    if (!CastPastSelf(origin, dirs[i], length, LayerMask::kDefaultRaycastLayers, hit)) continue;
+    const RaycastHit& hit = found[i];
+    if (!hit.collider) continue;
     total += hit.distance;
     ++hits;
     const bool is_target = t && hit.collider->transform().IsChildOf(&t->transform());

@@ -70,15 +70,20 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
+// Setting the value a transform already has is no change: watchers of the
+// change counter (physics, cached bounds) then skip it, and bodies may sleep.
 void Transform::SetLocalPosition(const glm::vec3& p) {
+  if (p == local_position_) return;
   local_position_ = p;
   MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
+  if (q == local_rotation_) return;
   local_rotation_ = q;
   MarkDirty();
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
+  if (s == local_scale_) return;
   local_scale_ = s;
   MarkDirty();
 }
@@ -128,9 +133,15 @@ void Transform::SetRotation(const glm::quat& q) {
   SetLocalRotation(glm::inverse(parent_->rotation()) * q);
 }
 
+// One mark for both: a body's pose written back each step moves its whole
+// subtree once.
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-  SetRotation(q);
-  SetPosition(p);
+  const glm::quat local_q = parent_ ? glm::inverse(parent_->rotation()) * q : q;
+  const glm::vec3 local_p = parent_ ? glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.0f)) : p;
+  if (local_p == local_position_ && local_q == local_rotation_) return;
+  local_position_ = local_p;
+  local_rotation_ = local_q;
+  MarkDirty();
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }

@@ -205,7 +205,10 @@ void Buildable::SetRendersVisible(bool visible) {
 
 void Buildable::SetCollidersTrigger(bool trigger) {
   for (const Ref<Collider>& ref : colliders)
-    if (Collider* c = ref.get()) c->is_trigger = trigger;
+    if (Collider* c = ref.get()) {
+      c->is_trigger = trigger;
+      c->ShapeChanged();
+    }
 }
 
 Destructible* Buildable::GetDestructible() const { return destruct.get(); }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,58 @@ TEST_F(PhysicsTest, RayFromInsideACharacterFindsTheGroundBelow) {
   EXPECT_FALSE(Physics::Raycast({0, 1, 0}, kForward, hit, 1.5f));
 }
 
+// A creature's rays start inside its own body: they pass it (and its child
+// parts) and find what one ray at a time would find beyond it.
+TEST_F(PhysicsTest, RaysPastABodyFindWhatLiesBeyondIt) {
+  BoxCollider* ground = Box("ground", {0, -0.5f, 0}, {10, 1, 10});
+  Rigidbody* self = Character("self", {0, 0, 0});
+  GameObject* head = Object("head", {0, 2.1f, 0}, &self->gameObject());
+  head->AddComponent<SphereCollider>()->radius = 0.3f;
+  BoxCollider* wall = Box("wall", {0, 1, 2}, {4, 2, 0.5f});
+  Character("other", {1.2f, 0, 0});
+  Box("zone", {-1.5f, 1, 0}, {1, 2, 1})->is_trigger = true;
+  Steps(1);
+  const std::vector<Ray> rays = {
+      {{0, 2.4f, 0}, -kUp},           // through the head and the body to the ground
+      {{0, 1, 0}, kForward},          // to the wall
+      {{0, 1, 0}, kRight},            // into the other creature
+      {{0, 1, 0}, -kRight},           // through a trigger to nothing
+      {{0, 1, 0}, glm::vec3(0.0f)},   // no direction: nothing
+      {{0, 1, 0}, -kForward * 3.0f},  // any length of direction
+  };
+  std::vector<RaycastHit> hits(rays.size());
+  Physics::RaycastPast(self->transform(), rays, 3.0f, LayerMask::kEverything, true, hits);
+  EXPECT_EQ(hits[0].collider, ground);
+  EXPECT_NEAR(hits[0].distance, 2.4f, 1e-5f);
+  EXPECT_EQ(hits[1].collider, wall);
+  EXPECT_NEAR(hits[1].distance, 1.75f, 1e-5f);
+  ASSERT_NE(hits[2].collider, nullptr);
+  EXPECT_EQ(hits[2].collider->gameObject().name, "other");
+  EXPECT_NEAR(hits[2].point.x, 0.7f, 1e-4f);
+  EXPECT_EQ(hits[3].collider, nullptr);
+  EXPECT_EQ(hits[4].collider, nullptr);
+  EXPECT_EQ(hits[5].collider, nullptr);
+  // The same as the nearest hit past the body, ray by ray.
+  for (size_t i = 0; i < rays.size(); ++i) {
+    SCOPED_TRACE(i);
+    const RaycastHit* first = nullptr;
+    const auto all = Physics::RaycastAll(rays[i], 3.0f, LayerMask::kEverything, true);
+    for (const RaycastHit& h : all)
+      if (!h.collider->transform().IsChildOf(&self->transform())) {
+        first = &h;
+        break;
+      }
+    EXPECT_EQ(hits[i].collider, first ? first->collider : nullptr);
+    if (first) {
+      EXPECT_NEAR(hits[i].distance, first->distance, 1e-5f);
+    }
+  }
+  // Too short to reach beyond the body.
+  Physics::RaycastPast(self->transform(), std::span(rays).first(1), 2.0f, LayerMask::kEverything, true,
+                       std::span(hits).first(1));
+  EXPECT_EQ(hits[0].collider, nullptr);
+}
+
 TEST_F(PhysicsTest, LayerMasksAndTriggerExclusionChooseWhatRaysHit) {
   Box("trigger3", {2, 0, 0}, {1, 1, 1}, 3)->is_trigger = true;
   Box("ignore2", {4, 0, 0}, {1, 1, 1}, LayerMask::kIgnoreRaycastLayer);
@@ -221,10 +274,12 @@ TEST_F(PhysicsTest, LayerMasksAndTriggerExclusionChooseWhatRaysHit) {
     SCOPED_TRACE(std::to_string(c.mask) + (c.ignore_triggers ? " ignoring triggers" : ""));
     EXPECT_EQ(FirstHit({0, 0, 0}, kRight, 20, c.mask, c.ignore_triggers), c.first);
   }
-  // Layers and trigger flags are read when the query runs.
+  // Layers are read when the query runs, trigger flags once ShapeChanged.
   scene->Find("default0")->layer = 7;
   EXPECT_EQ(FirstHit({0, 0, 0}, kRight, 20, LayerMask::Bit(0), false), "none");
-  static_cast<BoxCollider*>(scene->Find("trigger3")->components()[0].get())->is_trigger = false;
+  auto* trigger3 = static_cast<BoxCollider*>(scene->Find("trigger3")->components()[0].get());
+  trigger3->is_trigger = false;
+  trigger3->ShapeChanged();
   EXPECT_EQ(FirstHit({0, 0, 0}, kRight, 20, LayerMask::kEverything, true), "trigger3");
 }
 
@@ -591,6 +646,81 @@ TEST_F(PhysicsTest, BodiesFallOnlyWithGravityAndWriteBackTheirVelocity) {
   EXPECT_LT(falling->position().y, rest.y - 0.5f);
 }
 
+// A body left alone comes to rest and Bullet skips it; whatever would move it
+// wakes it: a velocity, a move, a push, its support going or a static moved
+// into it. Each case starts from a body asleep on a floor.
+TEST_F(PhysicsTest, RestingBodiesSleepAndWakeWhenAnythingWouldMoveThem) {
+  struct Case {
+    std::string what;
+    std::function<void(PhysicsTest&, Rigidbody&, BoxCollider& floor)> act;
+    std::function<void(Rigidbody&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"left alone it stays asleep where it lies", [](PhysicsTest&, Rigidbody&, BoxCollider&) {},
+       [](Rigidbody& rb) {
+         EXPECT_TRUE(rb.IsSleeping());
+         EXPECT_NEAR(rb.position().y, 0.5f, 0.02f);
+       }},
+      {"a velocity set on it",
+       [](PhysicsTest&, Rigidbody& rb, BoxCollider&) {
+         rb.velocity = {2, 0, 0};
+       },
+       [](Rigidbody& rb) {
+         EXPECT_FALSE(rb.IsSleeping());
+         EXPECT_GT(rb.position().x, 0.0f);
+       }},
+      {"moved into the air by its transform",
+       [](PhysicsTest&, Rigidbody& rb, BoxCollider&) {
+         rb.transform().SetPosition({0, 3, 0});
+       },
+       [](Rigidbody& rb) { EXPECT_LT(rb.position().y, 2.9f); }},
+      {"MovePosition",
+       [](PhysicsTest&, Rigidbody& rb, BoxCollider&) {
+         rb.MovePosition({0, 3, 0});
+       },
+       [](Rigidbody& rb) { EXPECT_LT(rb.position().y, 2.9f); }},
+      {"its floor removed",
+       [](PhysicsTest& t, Rigidbody&, BoxCollider& floor) { t.scene->DestroyImmediate(&floor.gameObject()); },
+       [](Rigidbody& rb) { EXPECT_LT(rb.position().y, 0.0f); }},
+      {"its floor moved away",
+       [](PhysicsTest&, Rigidbody&, BoxCollider& floor) {
+         floor.transform().SetPosition({20, -0.5f, 0});
+       },
+       [](Rigidbody& rb) { EXPECT_LT(rb.position().y, 0.0f); }},
+      {"its floor shrunk from under it",
+       [](PhysicsTest&, Rigidbody&, BoxCollider& floor) {
+         floor.transform().SetPosition({3, -0.5f, 0});
+         floor.size = {1, 1, 1};
+         floor.ShapeChanged();
+       },
+       [](Rigidbody& rb) { EXPECT_LT(rb.position().y, 0.0f); }},
+      {"a wall put where it lies pushes it out",
+       [](PhysicsTest& t, Rigidbody&, BoxCollider&) {
+         t.Box("wall", {0.6f, 0.5f, 0}, {0.6f, 1, 2});
+       },
+       [](Rigidbody& rb) { EXPECT_LT(rb.position().x, -0.1f); }},
+      {"pushed by a moving body",
+       [](PhysicsTest& t, Rigidbody&, BoxCollider&) {
+         t.Drive(t.Character("pusher", {-1.7f, 0.01f, 0}))->wanted = {3, 0, 0};
+       },
+       [](Rigidbody& rb) { EXPECT_GT(rb.position().x, 0.2f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene = std::make_unique<Scene>("sleep");
+    BoxCollider* floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* ball = Object("ball", {0, 0.5f, 0});
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->use_gravity = true;
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    Steps(150);  // three seconds at rest
+    ASSERT_TRUE(rb->IsSleeping());
+    c.act(*this, *rb, *floor);
+    Steps(25);
+    c.check(*rb);
+  }
+}
+
 TEST_F(PhysicsTest, MovedStaticsKinematicsAndChangedShapesAreFollowed) {
   // New colliders are seen where their object is put, even before any step.
   BoxCollider* crate = Box("crate", {0, 0, 0}, {1, 1, 1});
@@ -604,6 +734,7 @@ TEST_F(PhysicsTest, MovedStaticsKinematicsAndChangedShapesAreFollowed) {
   EXPECT_EQ(FirstHit({20, 5, 0}, -kUp, 10, ~0, false), "crate");
 
   crate->size = {1, 4, 1};
+  crate->ShapeChanged();
   crate->transform().SetPosition({30, 0, 0});
   Physics::SyncTransforms();
   RaycastHit hit;

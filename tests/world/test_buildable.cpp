@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 #include "world/build_fixture.h"
 #include "world/destructible.h"
@@ -126,8 +127,19 @@ TEST_F(BuildableTest, TheGhostBlocksNothingAndTurnsRedAndSeeThroughOnABadSpot) {
   crate->SetModelColor(Buildable::kInvalidTint, true);
   EXPECT_EQ(model->materials[1].color, glm::vec4(0, 1, 0, 1));
 
+  // Rays that skip triggers pass the ghost, and meet the built crate (beside
+  // the obstacle under its centre).
+  const Bounds box = crate->colliders.at(0)->bounds();
+  const glm::vec3 above = box.center + glm::vec3(box.extents.x * 0.8f, 5, 0);
+  RaycastHit hit;
+  const auto solid_below = [&] {
+    return Physics::Raycast(above, {0, -1, 0}, hit, 10, LayerMask::kEverything, true) &&
+           hit.collider->transform().IsChildOf(&crate->transform());
+  };
+  EXPECT_FALSE(solid_below());
   crate->FinishBuild();
   for (const Ref<Collider>& c : crate->colliders) EXPECT_FALSE(c->is_trigger);
+  EXPECT_TRUE(solid_below());
   EXPECT_TRUE(crate->GetSelectable()->enabled());
   EXPECT_EQ(model->materials[0], crate->materials[0]);  // opaque, its own colour
   EXPECT_EQ(model->materials[1], crate->materials[1]);

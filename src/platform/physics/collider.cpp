@@ -31,6 +31,11 @@ std::vector<Collider*> Collider::All(Scene& scene) {
   return {};
 }
 
+void Collider::ShapeChanged() {
+  if (!entry_) return;
+  if (PhysicsWorld* world = scene().FindService<PhysicsWorld>()) world->Revised(*this);
+}
+
 void Collider::OnEnable() { scene().Service<PhysicsWorld>().Add(*this); }
 
 void Collider::OnDisable() {

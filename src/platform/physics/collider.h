@@ -6,10 +6,14 @@
 // none it is static. A trigger volume blocks nothing; bodies entering it (or it
 // entering them) call OnTriggerEnter on both objects.
 //
-// Shape fields may change at any time: the world rebuilds the shape before the
-// next physics step, and before any query while the collider is new (enabled
-// since the last step). Moved transforms are picked up the same way, or at once
-// with Physics::SyncTransforms.
+// Shape fields (and is_trigger) of a collider that is already in the world are
+// picked up after ShapeChanged(): the world rebuilds the shape before the next
+// physics step or query. A new collider (enabled since the last step) is read again
+// before any query and step, so fields set right after AddComponent need no
+// call; a mesh collider showing its MeshFilter's mesh notices a new mesh by
+// itself. Moved transforms are picked up by their change counter before the
+// next step, or at once with Physics::SyncTransforms. Nothing is compared for
+// colliders that did not change.
 #include <memory>
 #include <vector>
 
@@ -59,6 +63,11 @@ class Collider : public Component {
   Rigidbody* attachedRigidbody() const;
 
   virtual ColliderShape shape() const = 0;
+  // Call after editing shape fields or is_trigger of an enabled collider.
+  void ShapeChanged();
+  // Whether the shape can change without ShapeChanged (a mesh taken from
+  // another component): the world then compares it every step.
+  virtual bool WatchShape() const { return false; }
 
   // Appends the shape's world-space triangles (faces outward, Mesh winding):
   // boxes as 12 triangles, meshes as their triangles (convex ones as their

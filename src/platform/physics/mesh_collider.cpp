@@ -20,6 +20,7 @@ std::shared_ptr<const Mesh> MeshCollider::sharedMesh() const {
 void MeshCollider::SetMesh(std::shared_ptr<const Mesh> mesh) {
   mesh_ = std::move(mesh);
   ++revision_;
+  ShapeChanged();
 }
 
 ColliderShape MeshCollider::shape() const {

@@ -27,6 +27,7 @@ class MeshCollider : public Collider {
   void SetMesh(std::shared_ptr<const Mesh> mesh);
 
   ColliderShape shape() const override;
+  bool WatchShape() const override { return !mesh_; }
 
  private:
   std::shared_ptr<const Mesh> mesh_;

@@ -24,6 +24,15 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
   return world && world->Raycast(origin, direction, max_distance, layer_mask, ignore_triggers, nullptr);
 }
 
+void Physics::RaycastPast(const Transform& self, std::span<const Ray> rays, float max_distance, int layer_mask,
+                          bool ignore_triggers, std::span<RaycastHit> hits) {
+  if (PhysicsWorld* world = CurrentWorld()) {
+    world->RaycastMany(rays, max_distance, layer_mask, ignore_triggers, &self, hits);
+    return;
+  }
+  for (size_t i = 0; i < rays.size() && i < hits.size(); ++i) hits[i] = RaycastHit{};
+}
+
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float max_distance, int layer_mask, bool ignore_triggers) {
   return Raycast(ray.origin, ray.direction, hit, max_distance, layer_mask, ignore_triggers);
 }

@@ -9,6 +9,7 @@
 // Queries see each collider as of the last physics step or SyncTransforms; a
 // collider enabled since then is seen as it is now.
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -20,6 +21,7 @@
 namespace hollowfen {
 
 class Collider;
+class Transform;
 
 class Physics {
  public:
@@ -31,6 +33,13 @@ class Physics {
                       int layer_mask = LayerMask::kDefaultRaycastLayers, bool ignore_triggers = false);
   static bool Raycast(const Ray& ray, RaycastHit& hit, float max_distance = INFINITY,
                       int layer_mask = LayerMask::kDefaultRaycastLayers, bool ignore_triggers = false);
+  // For each ray the nearest hit on anything but `self`: colliders on its
+  // object and below it are passed through (a creature's rays start inside
+  // its own body). For rays near one another (a creature's ground or front
+  // rays): one search of the world serves them all. hits[i].collider is null
+  // where ray i met nothing.
+  static void RaycastPast(const Transform& self, std::span<const Ray> rays, float max_distance, int layer_mask,
+                          bool ignore_triggers, std::span<RaycastHit> hits);
   // One hit per collider met, nearest first.
   static std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                             float max_distance = INFINITY,

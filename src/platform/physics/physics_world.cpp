@@ -35,6 +35,18 @@ constexpr int kMaxSubsteps = 8;
 // rounded shape keeps the mesh's size.
 constexpr btScalar kHullMargin = 0.02f;
 constexpr btScalar kBoxMargin = 0.04f;
+// Resting bodies sleep: Bullet skips them until something wakes them. A body
+// slower than this for two seconds rests (moves the game drives wake it again
+// at once, so only coasting is cut short, and only when nearly stopped).
+constexpr btScalar kSleepLinear = 0.05f;
+constexpr btScalar kSleepAngular = 0.05f;
+// A velocity the game sets wakes a sleeping body when it is above this: the
+// creatures' and the player's easing toward a stop never reaches exactly zero.
+constexpr float kWakeSpeed = 1e-3f;
+// A pose set on a sleeping body wakes it when it moved more than this; less
+// is still applied, as rounding of the written-back pose.
+constexpr float kWakeMove = 1e-4f;
+constexpr float kWakeTurnDot = 1.0f - 1e-7f;
 
 btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion Bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -50,6 +62,14 @@ MeshStamp StampOf(const ColliderShape& desc) {
   s.bounds = desc.mesh->bounds;
   return s;
 }
+
+// Every body whose part's bounds meet `box` (grown by the contact distance).
+struct WakeBodies : btDbvt::ICollide {
+  void Process(const btDbvtNode* leaf) override {
+    const auto* e = static_cast<const ColliderEntry*>(leaf->data);
+    if (e->body && e->body->body && !e->body->body->isActive()) e->body->body->activate(true);
+  }
+};
 
 // Whether a part moved against its body, beyond the rounding of world poses.
 bool Near(const glm::vec3& a, const glm::vec3& b) {
@@ -124,7 +144,7 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   world->setForceUpdateAllAabbs(false);
   filter = std::make_unique<PairFilter>();
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-  tree = std::make_unique<btDbvt>();
+  for (auto& t : trees) t = std::make_unique<btDbvt>();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -141,7 +161,7 @@ PhysicsWorld::Impl::~Impl() {
     }
   bodies.clear();
   entries.clear();
-  tree.reset();
+  for (auto& t : trees) t.reset();
   world.reset();
 }
 
@@ -183,6 +203,7 @@ void PhysicsWorld::Add(Collider& collider) {
   m.InsertLeaf(*e);
   e->fresh = true;
   m.fresh.push_back(e.get());
+  m.Queue(*e);
   m.entries.push_back(std::move(e));
   m.collider_list_dirty = true;
 }
@@ -192,8 +213,10 @@ void PhysicsWorld::Remove(Collider& collider) {
   if (!e) return;
   Impl& m = *impl_;
   m.Unplace(*e);
-  if (e->leaf) m.tree->remove(e->leaf);
+  m.RemoveLeaf(*e);
   if (e->fresh) std::erase(m.fresh, e);
+  if (e->revised) std::erase(m.revised, e);
+  if (e->queued) std::erase(m.pending, e);
   collider.entry_ = nullptr;
   m.entries[e->index].reset();
   ++m.entry_holes;
@@ -233,7 +256,9 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
   e.desc = e.collider->shape();
   e.stamp = StampOf(e.desc);
   e.scale = t.lossyScale();
+  e.xform = &t;
   e.seen_change = t.change_count();
+  e.watch = e.collider->WatchShape();
   e.geom = PlaceShape(e.desc, t);
   e.bounds = e.geom.bounds();
   e.shape.reset();
@@ -275,30 +300,57 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
 
 // The transform moved: same shape, new pose.
 void PhysicsWorld::Impl::Pose(ColliderEntry& e) {
-  const Transform& t = e.collider->transform();
+  const Transform& t = *e.xform;
   e.seen_change = t.change_count();
   PoseShape(e.geom, e.desc, t);
+  // A static moved away from or into sleeping bodies: they must see it.
+  if (e.placement == Placement::Static) WakeAround(e.bounds);
   e.bounds = e.geom.bounds();
+  if (e.placement == Placement::Static) WakeAround(e.bounds);
   e.object->setWorldTransform(btTransform(Bt(e.geom.rotation), Bt(e.geom.position)));
   if (e.placement == Placement::Static || e.placement == Placement::BodyTrigger)
     world->updateSingleAabb(e.object.get());
   UpdateLeaf(e);
 }
 
+void PhysicsWorld::Impl::WakeAround(const Bounds& box) {
+  btDbvt& tree = *trees[physics_detail::kBodyTree];
+  if (!tree.m_root) return;
+  Bounds grown = box;
+  grown.Expand(2.0f * kContactDistance);
+  WakeBodies wake;
+  tree.collideTV(tree.m_root, btDbvtVolume::FromMM(Bt(grown.min()), Bt(grown.max())), wake);
+}
+
+// A new entry goes to the static or trigger tree; placing it on a body moves it.
 void PhysicsWorld::Impl::InsertLeaf(ColliderEntry& e) {
-  e.leaf = tree->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
+  e.tree = e.collider->is_trigger ? physics_detail::kTriggerTree : physics_detail::kStaticTree;
+  e.leaf = trees[e.tree]->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
+  ++inserts_since_optimize;
+}
+
+void PhysicsWorld::Impl::RemoveLeaf(ColliderEntry& e) {
+  if (e.leaf) trees[e.tree]->remove(e.leaf);
+  e.leaf = nullptr;
+}
+
+void PhysicsWorld::Impl::MoveLeaf(ColliderEntry& e, physics_detail::QueryTree tree) {
+  if (e.tree == tree) return;
+  RemoveLeaf(e);
+  e.tree = tree;
+  e.leaf = trees[tree]->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
   ++inserts_since_optimize;
 }
 
 void PhysicsWorld::Impl::UpdateLeaf(ColliderEntry& e) {
   btDbvtVolume volume = btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max()));
-  tree->update(e.leaf, volume);
+  trees[e.tree]->update(e.leaf, volume);
 }
 
 // A tree grown one insert at a time is slow to search: rebuild it after many.
 void PhysicsWorld::Impl::OptimizeTree() {
   if (inserts_since_optimize < 64 || inserts_since_optimize * 8 < entries.size()) return;
-  tree->optimizeTopDown();
+  for (auto& t : trees) t->optimizeTopDown();
   inserts_since_optimize = 0;
 }
 
@@ -313,6 +365,7 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e) {
   BodyEntry* b = rb ? rb->entry_ : nullptr;
   e.body = b;
   e.trigger = e.collider->is_trigger;
+  MoveLeaf(e, e.trigger ? physics_detail::kTriggerTree : b ? physics_detail::kBodyTree : physics_detail::kStaticTree);
   btCollisionObject& obj = *e.object;
   if (!b) {
     obj.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
@@ -320,6 +373,7 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e) {
     world->addCollisionObject(&obj);
     obj.forceActivationState(ISLAND_SLEEPING);  // statics are only moved by hand
     e.placement = Placement::Static;
+    WakeAround(e.bounds);
     return;
   }
   if (e.trigger) {
@@ -338,8 +392,12 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::Unplace(ColliderEntry& e) {
+  // What rested on a static or a body part that goes must fall or move.
   switch (e.placement) {
-    case Placement::Static: world->removeCollisionObject(e.object.get()); break;
+    case Placement::Static:
+      world->removeCollisionObject(e.object.get());
+      WakeAround(e.bounds);
+      break;
     case Placement::BodyTrigger:
       world->removeCollisionObject(e.object.get());
       std::erase(e.body->triggers, &e);
@@ -347,12 +405,20 @@ void PhysicsWorld::Impl::Unplace(ColliderEntry& e) {
     case Placement::BodyPart:
       std::erase(e.body->parts, &e);
       DropBody(*e.body);  // its compound holds this shape
+      WakeAround(e.bounds);
       break;
     case Placement::Pending:
     case Placement::Inert: break;
   }
   e.placement = Placement::Pending;
   e.body = nullptr;
+  Queue(e);
+}
+
+void PhysicsWorld::Impl::Queue(ColliderEntry& e) {
+  if (e.queued) return;
+  e.queued = true;
+  pending.push_back(&e);
 }
 
 // ---------------------------------------------------------------- bodies
@@ -419,13 +485,17 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
   btRigidBody& body = *b.body;
   if (b.kinematic) body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  body.forceActivationState(DISABLE_DEACTIVATION);
+  body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+  // Kinematic bodies are few and moved by hand: they stay awake, so their
+  // trigger contacts keep being found.
+  if (b.kinematic) body.forceActivationState(DISABLE_DEACTIVATION);
   body.setUserPointer(&b);
   body.setUserIndex(physics_detail::kBodyObject);
   world->addRigidBody(&body);
   b.seen_change = t.change_count();
   b.target_pending = false;
   b.rebuild = false;
+  b.asleep = false;
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
@@ -441,7 +511,14 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
   const glm::quat rot = t.rotation();
   const glm::vec3 origin = t.position() + rot * b.com;
   if (!b.kinematic) {
-    b.body->setCenterOfMassTransform(btTransform(Bt(rot * b.com_rotation), Bt(origin)));
+    btRigidBody& body = *b.body;
+    const btTransform& was = body.getCenterOfMassTransform();
+    const glm::quat turn = rot * b.com_rotation;
+    const bool moved = glm::any(glm::greaterThan(glm::abs(Glm(was.getOrigin()) - origin), glm::vec3(kWakeMove))) ||
+                       std::abs(glm::dot(Glm(was.getRotation()), turn)) < kWakeTurnDot;
+    body.setCenterOfMassTransform(btTransform(Bt(turn), Bt(origin)));
+    if (moved) body.activate(true);
+    else if (!body.isActive()) world->updateSingleAabb(&body);
     return;
   }
   // A kinematic body's velocity comes from its move, so it pushes what it meets.
@@ -466,10 +543,15 @@ void PhysicsWorld::Impl::ApplyVelocities() {
     const Rigidbody& rb = *b->rb;
     const btVector3 factor(rb.freeze_rotation_x ? 0 : 1, rb.freeze_rotation_y ? 0 : 1, rb.freeze_rotation_z ? 0 : 1);
     btRigidBody& body = *b->body;
+    const btVector3 pull = rb.use_gravity ? Bt(gravity) : btVector3(0, 0, 0);
+    const btVector3 spin = Bt(rb.angular_velocity) * factor;
+    if (!body.isActive() &&
+        (glm::length(rb.velocity) > kWakeSpeed || spin.length() > kWakeSpeed || pull != body.getGravity()))
+      body.activate(true);
     body.setAngularFactor(factor);
     body.setLinearVelocity(Bt(rb.velocity));
-    body.setAngularVelocity(Bt(rb.angular_velocity) * factor);
-    body.setGravity(rb.use_gravity ? Bt(gravity) : btVector3(0, 0, 0));
+    body.setAngularVelocity(spin);
+    body.setGravity(pull);
   }
 }
 
@@ -490,15 +572,20 @@ void PhysicsWorld::Impl::WriteBack(BodyEntry& b) {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
   Collider& c = *e.collider;
-  const Transform& t = c.transform();
-  const ColliderShape desc = c.shape();
+  const Transform& t = *e.xform;
   const bool moved = t.change_count() != e.seen_change;
-  bool reshape = !(desc == e.desc) || !(StampOf(desc) == e.stamp);
+  if (!moved && !e.revised && !e.fresh && !e.watch) return;
+  bool reshape = false;
+  if (e.revised || e.fresh || e.watch) {
+    const ColliderShape desc = c.shape();
+    reshape = !(desc == e.desc) || !(StampOf(desc) == e.stamp);
+  }
   if (!reshape && moved && t.lossyScale() != e.scale) reshape = true;
   if (reshape) {
     Unplace(e);
     BuildShape(e);
     UpdateLeaf(e);
+    SortLeaf(e);
     return;
   }
   if (moved) {
@@ -519,24 +606,56 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
   const bool placed =
       e.placement == Placement::Static || e.placement == Placement::BodyPart || e.placement == Placement::BodyTrigger;
   if (placed && c.is_trigger != e.trigger) Unplace(e);
+  SortLeaf(e);
+}
+
+// Queries that skip triggers skip their tree: a collider that became a
+// trigger, or stopped being one, changes trees at once.
+void PhysicsWorld::Impl::SortLeaf(ColliderEntry& e) {
+  const bool trigger = e.collider->is_trigger;
+  if (trigger == (e.tree == physics_detail::kTriggerTree)) return;
+  MoveLeaf(e, trigger                              ? physics_detail::kTriggerTree
+              : e.placement == Placement::BodyPart ? physics_detail::kBodyTree
+                                                   : physics_detail::kStaticTree);
 }
 
 void PhysicsWorld::Impl::SyncAll() {
   for (auto& e : entries)
     if (e) SyncCollider(*e);
-  for (auto& e : entries)
-    if (e && e->placement == Placement::Pending) Place(*e);
+  // In enabling order, as Bullet's results depend on it.
+  std::sort(pending.begin(), pending.end(),
+            [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+  for (ColliderEntry* e : pending) {
+    e->queued = false;
+    if (e->placement == Placement::Pending) Place(*e);
+  }
+  pending.clear();
   for (auto& b : bodies)
     if (b) SyncBody(*b);
   for (ColliderEntry* e : fresh) e->fresh = false;
   fresh.clear();
+  for (ColliderEntry* e : revised) e->revised = false;
+  revised.clear();
   Compact();
   OptimizeTree();
 }
 
 void PhysicsWorld::Impl::SyncFresh() {
   for (ColliderEntry* e : fresh) SyncCollider(*e);
+  // Revised entries are done here; a new one is read again at every query.
+  for (ColliderEntry* e : revised) {
+    SyncCollider(*e);
+    e->revised = false;
+  }
+  revised.clear();
   OptimizeTree();
+}
+
+void PhysicsWorld::Revised(Collider& collider) {
+  ColliderEntry* e = collider.entry_;
+  if (!e || e->revised) return;
+  e->revised = true;
+  impl_->revised.push_back(e);
 }
 
 void PhysicsWorld::Impl::Compact() {
@@ -591,6 +710,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   for (int i = 1; i <= parts; ++i) {
     const float k = static_cast<float>(i) / static_cast<float>(parts);
     for (auto& [b, start] : moving) {
+      b->body->activate(true);
       const btVector3 origin = start.getOrigin().lerp(Bt(b->target_origin), k);
       const btQuaternion rot = start.getRotation().slerp(Bt(b->target_rotation), k);
       b->body->setWorldTransform(btTransform(rot, origin));
@@ -603,8 +723,17 @@ void PhysicsWorld::Simulate(Scene&, float dt) {
   Impl& m = *impl_;
   if (dt <= 0) return;
   m.Step(dt);
-  for (auto& b : m.bodies)
-    if (b && b->body && !b->kinematic) m.WriteBack(*b);
+  for (auto& b : m.bodies) {
+    if (!b || !b->body || b->kinematic) continue;
+    const bool active = b->body->isActive();
+    if (!active && b->asleep) {
+      b->rb->velocity = glm::vec3(0.0f);
+      b->rb->angular_velocity = glm::vec3(0.0f);
+      continue;
+    }
+    m.WriteBack(*b);
+    b->asleep = !active;
+  }
 }
 
 void PhysicsWorld::AfterSimulate(Scene&) { impl_->NotifyTriggers(); }

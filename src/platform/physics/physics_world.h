@@ -4,9 +4,10 @@
 //
 // Each physics step, after every FixedUpdate:
 //   BeforeSimulate  pending MovePosition/MoveRotation, then every moved
-//                   transform and changed shape is pushed (statics and
-//                   kinematic bodies follow their transforms), body settings
-//                   and velocities are applied;
+//                   transform (by its change counter) and every shape marked
+//                   changed is pushed (statics and kinematic bodies follow
+//                   their transforms), body settings and velocities are
+//                   applied; colliders that did not change cost next to nothing;
 //   Simulate        one Bullet step (in parts when a body would move more than
 //                   a few centimetres in one: no tunnelling into floors);
 //                   dynamic bodies' poses are written to their transforms and
@@ -14,6 +15,10 @@
 //   AfterSimulate   OnTriggerEnter for every trigger contact that is new since
 //                   the previous step, on both objects (and on the object of
 //                   each side's Rigidbody when that is another one).
+// Dynamic bodies at rest sleep: Bullet skips them (and their write-back) until
+// a velocity above a millimetre a second is set on them, they are moved, a
+// moving body touches them, or a collider near them appears, moves, changes or
+// goes. Kinematic bodies never sleep.
 // Trigger contacts need a body on at least one side. Colliders and bodies may
 // be enabled, disabled or removed at any time, OnTriggerEnter included.
 // Runs are deterministic: the same scene built in the same order gives the
@@ -22,17 +27,20 @@
 // Queries see colliders at their pose of the last sync (the last step, the
 // last SyncTransforms, or their enabling if newer).
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/physics/raycast_hit.h"
+#include "platform/ray.h"
 #include "platform/scene.h"
 
 namespace hollowfen {
 
 class Collider;
 class Rigidbody;
+class Transform;
 
 class PhysicsWorld : public SceneService, public FixedStepSystem {
  public:
@@ -53,6 +61,9 @@ class PhysicsWorld : public SceneService, public FixedStepSystem {
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
 
+  // A collider's shape fields changed (Collider::ShapeChanged).
+  void Revised(Collider& collider);
+
   // Colliders in the world, in the order they were enabled.
   const std::vector<Collider*>& colliders() const;
 
@@ -61,6 +72,11 @@ class PhysicsWorld : public SceneService, public FixedStepSystem {
   // See Physics: the same queries on this world. `direction` need not be unit.
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
                bool ignore_triggers, RaycastHit* hit);
+  // Each ray as Raycast, past the colliders on `ignore` and below it: one
+  // search of the trees over the box around all the rays, then each ray
+  // against what that found. hits[i].collider is null where ray i met nothing.
+  void RaycastMany(std::span<const Ray> rays, float max_distance, int layer_mask, bool ignore_triggers,
+                   const Transform* ignore, std::span<RaycastHit> hits);
   void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
                   bool ignore_triggers, std::vector<RaycastHit>& out);
   void OverlapSphere(const glm::vec3& center, float radius, int layer_mask, bool ignore_triggers,

@@ -3,8 +3,8 @@
 // only named here; the .cpp files include Bullet.
 //
 // Each collider has an entry: its shape placed in the world (for queries), a
-// leaf in the query tree, and a Bullet object holding its shape at its world
-// pose. That object is in the Bullet world itself for a static collider and
+// leaf in one of the query trees, and a Bullet object holding its shape at its
+// world pose. That object is in the Bullet world itself for a static collider and
 // for a trigger of a body; the solid colliders of a body are children of the
 // body's compound shape instead.
 #include <cstdint>
@@ -34,12 +34,20 @@ struct btDbvt;
 struct btDbvtNode;
 struct btOverlapFilterCallback;
 
+namespace hollowfen {
+class Transform;
+}
+
 namespace hollowfen::physics_detail {
 
 struct BodyEntry;
 
 // Tells the two kinds of Bullet objects apart (their user index).
 enum ObjectTag { kColliderObject = 1, kBodyObject = 2 };
+
+// The query trees: statics barely change and stay well balanced, body parts
+// move every step, and triggers are skipped by most queries.
+enum QueryTree { kStaticTree = 0, kBodyTree = 1, kTriggerTree = 2, kTreeCount = 3 };
 
 enum class Placement {
   Pending,  // to be placed at the next sync
@@ -63,19 +71,24 @@ struct ColliderEntry {
   ~ColliderEntry();
 
   Collider* collider = nullptr;
-  uint64_t serial = 0;  // enabling order; names the entry in trigger contacts
-  size_t index = 0;     // slot in Impl::entries
-  bool fresh = false;   // enabled since the last step: re-synced before queries
+  uint64_t serial = 0;   // enabling order; names the entry in trigger contacts
+  size_t index = 0;      // slot in Impl::entries
+  bool fresh = false;    // enabled since the last step: re-synced before queries
+  bool revised = false;  // ShapeChanged since the last sync: re-synced before queries
+  bool queued = false;   // in Impl::pending
 
   // What the shape was built from.
   ColliderShape desc;
   MeshStamp stamp;
   glm::vec3 scale{1.0f};
-  uint32_t seen_change = 0;
+  const Transform* xform = nullptr;  // the collider's; lives as long as the entry
+  uint32_t seen_change = 0;          // xform's change counter when last posed
+  bool watch = false;                // its shape is compared every step
 
   WorldShape geom;
   Bounds bounds;
   btDbvtNode* leaf = nullptr;
+  QueryTree tree = kStaticTree;                      // the tree holding leaf
   std::unique_ptr<btCollisionShape> shape;           // null for an empty shape
   std::unique_ptr<btTriangleIndexVertexArray> mesh;  // triangle meshes: a view of geom's arrays
   std::unique_ptr<btCollisionObject> object;
@@ -111,6 +124,9 @@ struct BodyEntry {
   bool kinematic = false;
   float mass = 0.0f;
   uint32_t seen_change = 0;
+  // Bullet put it to sleep and its last pose is written back: nothing to do
+  // until something wakes it.
+  bool asleep = false;
 
   // Kinematic: where its transform went since the last step; the step moves
   // it there gradually (Bullet pose, centre of mass included).
@@ -145,7 +161,7 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   std::unique_ptr<btOverlapFilterCallback> filter;
-  std::unique_ptr<btDbvt> tree;  // every entry's bounds, for queries
+  std::unique_ptr<btDbvt> trees[physics_detail::kTreeCount];  // every entry's bounds, for queries
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
   std::vector<std::unique_ptr<ColliderEntry>> entries;  // by serial; null slots were removed
@@ -153,6 +169,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyEntry>> bodies;  // by enabling order; null slots were removed
   size_t body_holes = 0;
   std::vector<ColliderEntry*> fresh;
+  std::vector<ColliderEntry*> revised;
+  std::vector<ColliderEntry*> pending;  // to be placed at the next sync
   std::vector<Collider*> collider_list;
   bool collider_list_dirty = false;
   uint64_t next_serial = 1;
@@ -163,15 +181,20 @@ struct PhysicsWorld::Impl {
   void BuildShape(ColliderEntry& e);
   void Pose(ColliderEntry& e);
   void InsertLeaf(ColliderEntry& e);
+  void RemoveLeaf(ColliderEntry& e);
+  void MoveLeaf(ColliderEntry& e, physics_detail::QueryTree tree);
+  void SortLeaf(ColliderEntry& e);
   void UpdateLeaf(ColliderEntry& e);
   void Place(ColliderEntry& e);
   void Unplace(ColliderEntry& e);
+  void Queue(ColliderEntry& e);
   void SyncCollider(ColliderEntry& e);
   void SyncBody(BodyEntry& b);
   void DropBody(BodyEntry& b);
   void RebuildBody(BodyEntry& b);
   void SyncAll();
   void SyncFresh();
+  void WakeAround(const Bounds& box);
   void ApplyMoves();
   void ApplyVelocities();
   int SubstepsFor(float dt) const;

@@ -11,6 +11,7 @@
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/physics_world_impl.h"
+#include "platform/transform.h"
 
 namespace hollowfen {
 
@@ -65,7 +66,15 @@ class RayWalk {
     for (int i = 0; i < 3; ++i) inv_[i] = d[i] != 0.0f ? 1.0f / d[i] : std::copysign(1e30f, d[i]);
   }
 
-  template <typename Leaf> void Run(const btDbvtNode* root, const float& max_t, Leaf&& leaf) {
+  // The trees one after another, sharing max_t; the trigger tree only when
+  // triggers count.
+  template <typename Leaf>
+  void Run(const PhysicsWorld::Impl& m, bool ignore_triggers, const float& max_t, Leaf&& leaf) {
+    for (int i = 0; i < physics_detail::kTreeCount; ++i)
+      if (!(ignore_triggers && i == physics_detail::kTriggerTree)) Run(m.trees[i]->m_root, max_t, leaf);
+  }
+
+  template <typename Leaf> void Run(const btDbvtNode* root, const float& max_t, Leaf& leaf) {
     if (!root) return;
     float t;
     if (!Enter(root, max_t, t)) return;
@@ -95,6 +104,19 @@ class RayWalk {
     }
   }
 
+  // Whether the ray meets `box` within max_t.
+  bool Meets(const Bounds& box, float max_t) const {
+    const glm::vec3 lo = box.min(), hi = box.max();
+    float t0 = 0.0f, t1 = max_t;
+    for (int i = 0; i < 3; ++i) {
+      float a = (lo[i] - o_[i]) * inv_[i], b = (hi[i] - o_[i]) * inv_[i];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+    }
+    return t0 <= t1;
+  }
+
  private:
   struct Item {
     const btDbvtNode* node;
@@ -118,6 +140,26 @@ class RayWalk {
   glm::vec3 o_;
   glm::vec3 inv_;
 };
+
+// The leaves whose bounds meet `box`, appended to `out` (Bullet's own walk
+// allocates its stack at every call).
+void LeavesInBox(const btDbvtNode* root, const btDbvtVolume& box, std::vector<ColliderEntry*>& out) {
+  if (!root) return;
+  static thread_local std::vector<const btDbvtNode*> stack;
+  stack.clear();
+  stack.push_back(root);
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    if (!Intersect(node->volume, box)) continue;
+    if (node->isleaf()) {
+      out.push_back(static_cast<ColliderEntry*>(node->data));
+      continue;
+    }
+    stack.push_back(node->childs[1]);
+    stack.push_back(node->childs[0]);
+  }
+}
 
 struct CollectLeaves : btDbvt::ICollide {
   explicit CollectLeaves(std::vector<ColliderEntry*>& out) : found(out) {}
@@ -149,7 +191,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   const ColliderEntry* found = nullptr;
   glm::vec3 found_normal(0.0f);
   RayWalk walk(origin, d);
-  walk.Run(m.tree->m_root, best, [&](ColliderEntry* e) {
+  walk.Run(m, ignore_triggers, best, [&](ColliderEntry* e) {
     if (!Accepts(*e, layer_mask, ignore_triggers)) return;
     float t;
     glm::vec3 n;
@@ -170,6 +212,73 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   return true;
 }
 
+void PhysicsWorld::RaycastMany(std::span<const Ray> rays, float max_distance, int layer_mask, bool ignore_triggers,
+                               const Transform* ignore, std::span<RaycastHit> hits) {
+  Impl& m = *impl_;
+  m.SyncFresh();
+  const size_t count = std::min(rays.size(), hits.size());
+  for (size_t i = 0; i < count; ++i) hits[i] = RaycastHit{};
+  if (count == 0 || !(max_distance >= 0.0f)) return;
+  const float reach = std::min(max_distance, kLongestRay);
+
+  // Unit directions, and the box around every ray's length.
+  struct Line {
+    glm::vec3 o, d;
+    bool valid;
+  };
+  static thread_local std::vector<Line> lines;
+  lines.clear();
+  Bounds box;
+  bool any = false;
+  for (size_t i = 0; i < count; ++i) {
+    const float len = glm::length(rays[i].direction);
+    const bool valid = len > 1e-20f;
+    const glm::vec3 d = valid ? rays[i].direction / len : glm::vec3(0.0f);
+    lines.push_back({rays[i].origin, d, valid});
+    if (!valid) continue;
+    const glm::vec3 end = rays[i].origin + d * reach;
+    if (!any) box = Bounds((rays[i].origin + end) * 0.5f, glm::abs(end - rays[i].origin));
+    else box.Encapsulate(rays[i].origin), box.Encapsulate(end);
+    any = true;
+  }
+  if (!any) return;
+
+  static thread_local std::vector<ColliderEntry*> candidates;
+  candidates.clear();
+  const btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min()), Bt(box.max()));
+  for (int i = 0; i < physics_detail::kTreeCount; ++i)
+    if (!(ignore_triggers && i == physics_detail::kTriggerTree)) LeavesInBox(m.trees[i]->m_root, volume, candidates);
+  std::erase_if(candidates, [&](const ColliderEntry* e) {
+    return !Accepts(*e, layer_mask, ignore_triggers) || (ignore && e->xform->IsChildOf(ignore));
+  });
+  // In enabling order, so no result hangs on the trees' shapes.
+  std::sort(candidates.begin(), candidates.end(), BySerial);
+
+  for (size_t i = 0; i < count; ++i) {
+    const Line& line = lines[i];
+    if (!line.valid) continue;
+    float best = reach;
+    const ColliderEntry* found = nullptr;
+    glm::vec3 found_normal(0.0f);
+    RayWalk walk(line.o, line.d);
+    for (const ColliderEntry* e : candidates) {
+      if (!walk.Meets(e->bounds, best)) continue;
+      float t;
+      glm::vec3 n;
+      if (!RayEntry(*e, line.o, line.d, best, t, n)) continue;
+      if (found && (t > best || (t == best && e->serial > found->serial))) continue;
+      best = t;
+      found = e;
+      found_normal = n;
+    }
+    if (!found) continue;
+    hits[i].collider = found->collider;
+    hits[i].distance = best;
+    hits[i].point = line.o + line.d * best;
+    hits[i].normal = found_normal;
+  }
+}
+
 void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
                               bool ignore_triggers, std::vector<RaycastHit>& out) {
   Impl& m = *impl_;
@@ -181,7 +290,7 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
   const float reach = std::min(max_distance, kLongestRay);
   std::vector<std::pair<const ColliderEntry*, RaycastHit>> hits;
   RayWalk walk(origin, d);
-  walk.Run(m.tree->m_root, reach, [&](ColliderEntry* e) {
+  walk.Run(m, ignore_triggers, reach, [&](ColliderEntry* e) {
     if (!Accepts(*e, layer_mask, ignore_triggers)) return;
     RaycastHit h;
     if (!RayEntry(*e, origin, d, reach, h.distance, h.normal)) return;
@@ -203,7 +312,9 @@ void Overlap(PhysicsWorld::Impl& m, btCollisionShape& probe_shape, const glm::ve
   out.clear();
   std::vector<ColliderEntry*> candidates;
   CollectLeaves collect(candidates);
-  m.tree->collideTV(m.tree->m_root, btDbvtVolume::FromMM(Bt(box.min()), Bt(box.max())), collect);
+  for (int i = 0; i < physics_detail::kTreeCount; ++i)
+    if (!(ignore_triggers && i == physics_detail::kTriggerTree))
+      m.trees[i]->collideTV(m.trees[i]->m_root, btDbvtVolume::FromMM(Bt(box.min()), Bt(box.max())), collect);
   std::sort(candidates.begin(), candidates.end(), BySerial);
   btCollisionObject probe;
   probe.setCollisionShape(&probe_shape);

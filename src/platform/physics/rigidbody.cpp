@@ -1,6 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
 #include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_impl.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
 
@@ -21,6 +22,8 @@ void Rigidbody::MoveRotation(const glm::quat& q) {
   move_rotation_ = q;
   move_rotation_pending_ = true;
 }
+
+bool Rigidbody::IsSleeping() const { return entry_ && entry_->asleep; }
 
 void Rigidbody::OnEnable() { scene().Service<PhysicsWorld>().Add(*this); }
 

@@ -7,7 +7,8 @@
 // to the transform and what the step left of the velocities back here. A
 // kinematic body follows its transform instead and pushes dynamic bodies out
 // of its way. Gravity only acts when `use_gravity` is set: the game's movers
-// compute falling themselves.
+// compute falling themselves. A body left at rest for two seconds sleeps (see
+// PhysicsWorld): its transform and velocity then stay as they are.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -41,6 +42,9 @@ class Rigidbody : public Component {
   // The pose the body takes at the start of the next physics step.
   void MovePosition(const glm::vec3& position);
   void MoveRotation(const glm::quat& rotation);
+  // Whether the last physics step left the body at rest, skipped until
+  // something moves it, sets a velocity on it or changes what it touches.
+  bool IsSleeping() const;
 
   void OnEnable() override;
   void OnDisable() override;
