@@ -1,6 +1,7 @@
 #include "backend/sdl/gl_renderer.h"
 
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -8,6 +9,7 @@
 #include "backend/sdl/frustum.h"
 #include "backend/sdl/gl_api.h"
 #include "backend/sdl/gl_shaders.h"
+#include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"
@@ -21,6 +23,9 @@ namespace {
 constexpr GLint kShadowUnit = 0;
 // How far behind the visible slice casters may stand (tall trees, hills).
 constexpr float kCasterReach = 100.0f;
+// Texels kept around the slice's outline on the shadow map: the normal offset
+// (up to about two) and the four taps' bilinear reach (two).
+constexpr float kShadowRectMargin = 6.0f;
 
 void SetMat4(int location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
 void SetVec3(int location, const glm::vec3& v) { glUniform3fv(location, 1, glm::value_ptr(v)); }
@@ -28,6 +33,14 @@ void SetVec4(int location, const glm::vec4& v) { glUniform4fv(location, 1, glm::
 
 glm::vec3 UpFor(const glm::vec3& dir) {
   return std::abs(dir.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+bool BuildLit(GlProgram& plain, GlProgram& cutout, int taps, int fog, bool gles, std::string* error) {
+  const char* const tap_defines[3] = {"", "#define SHADOW_TAPS 1\n", "#define SHADOW_TAPS 4\n"};
+  const std::string defines = tap_defines[taps] + ("#define FOG_MODE " + std::to_string(fog) + "\n");
+  return plain.Build("lit", shaders::kLitVertex, shaders::kLitFragment, gles, error, defines) &&
+         cutout.Build("lit cutout", shaders::kLitVertex, shaders::kLitFragment, gles, error,
+                      defines + "#define ALPHA_TEST 1\n");
 }
 
 }  // namespace
@@ -39,18 +52,31 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, std::string* error) {
 }
 
 bool GlRenderer::Init(bool gles, std::string* error) {
-  const char* const taps[3] = {"", "#define SHADOW_TAPS 1\n", "#define SHADOW_TAPS 4\n"};
-  for (int i = 0; i < 3; ++i) {
-    const std::string t = taps[i];
-    if (!lit_[i].plain.Build("lit", shaders::kLitVertex, shaders::kLitFragment, gles, error, t)) return false;
-    if (!lit_[i].cutout.Build("lit cutout", shaders::kLitVertex, shaders::kLitFragment, gles, error,
-                              t + "#define ALPHA_TEST 1\n"))
-      return false;
+  gles_ = gles;
+  for (int taps = 0; taps < 3; ++taps) {
+    LitPair& lit = lit_[taps][0];
+    if (!BuildLit(lit.plain, lit.cutout, taps, 0, gles, error)) return false;
+    lit.built = true;
   }
   if (!depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, gles, error)) return false;
   if (!outline_.Build("outline", shaders::kOutlineVertex, shaders::kFlatFragment, gles, error)) return false;
   meshes_ = std::make_unique<GlMeshCache>();
   return AllocateShadowMap(kShadowMapSize, error);
+}
+
+GlRenderer::LitPair* GlRenderer::Lit(int taps, int fog) {
+  LitPair& lit = lit_[taps][fog];
+  if (lit.built) return &lit;
+  std::string error;
+  if (lit.failed || !BuildLit(lit.plain, lit.cutout, taps, fog, gles_, &error)) {
+    // The fogless programs of the same source built at start; draw without fog
+    // rather than nothing.
+    if (!lit.failed) Log::Warning("No fog shader: " + error);
+    lit.failed = true;
+    return &lit_[taps][0];
+  }
+  lit.built = true;
+  return &lit;
 }
 
 void GlRenderer::SetShadowQuality(ShadowQuality quality) {
@@ -112,11 +138,12 @@ void GlRenderer::Render(const Scene* scene, const glm::ivec2& drawable, float pi
 
   Light* sun = RenderSettings::Sun();
   shadows_ = sun && sun->shadow_strength > 0.0f && quality_ != ShadowQuality::Off;
-  active_lit_ = &lit_[!shadows_ ? 0 : quality_ == ShadowQuality::Low ? 1 : 2];
+  const int fog = RenderSettings::fog ? static_cast<int>(RenderSettings::fog_mode) : 0;
+  active_lit_ = Lit(!shadows_ ? 0 : quality_ == ShadowQuality::Low ? 1 : 2, fog >= 0 && fog < kFogModes ? fog : 0);
   if (shadows_) FitShadowBox(*camera, *sun);
   const glm::mat4 view_proj = camera->projectionMatrix() * camera->worldToCameraMatrix();
   const Frustum view = Frustum::FromMatrix(view_proj);
-  const Frustum shadow_box = Frustum::FromMatrix(light_view_proj_);
+  const Frustum shadow_box = Frustum::FromMatrix(caster_crop_ * light_view_proj_);
   list_.Build(*scene, view, camera->transform().position(), shadows_ ? &shadow_box : nullptr, *meshes_);
   meshes_->UploadInstances(list_.instances);
   stats_.renderers = list_.renderers;
@@ -167,11 +194,36 @@ void GlRenderer::FitShadowBox(const Camera& camera, const Light& sun) {
   const glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kCasterReach);
   light_view_proj_ = proj * view;
   shadow_texel_world_ = texel;
+
+  // Every visible point that takes a shadow lies in the slice, so its lookups
+  // land inside the slice's outline on the map, give or take the normal
+  // offset and the filter's taps.
+  glm::vec2 lo(1.0f), hi(-1.0f);
+  for (const glm::vec3& c : corners) {
+    const glm::vec2 p(light_view_proj_ * glm::vec4(c, 1.0f));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  const float size = static_cast<float>(shadow_map_size_);
+  const glm::vec2 first = glm::clamp(glm::floor((lo * 0.5f + 0.5f) * size) - kShadowRectMargin, 0.0f, size);
+  const glm::vec2 last = glm::clamp(glm::ceil((hi * 0.5f + 0.5f) * size) + kShadowRectMargin, 0.0f, size);
+  shadow_rect_ = glm::ivec4(first, last - first);
+  // Maps the rectangle onto -1..1, so a frustum made from it culls casters
+  // that could only draw outside it.
+  const glm::vec2 ndc_lo = first / size * 2.0f - 1.0f, ndc_hi = last / size * 2.0f - 1.0f;
+  const glm::vec2 scale = 2.0f / glm::max(ndc_hi - ndc_lo, glm::vec2(1e-6f));
+  caster_crop_ = glm::mat4(1.0f);
+  caster_crop_[0][0] = scale.x;
+  caster_crop_[1][1] = scale.y;
+  caster_crop_[3][0] = -(ndc_lo.x + ndc_hi.x) * 0.5f * scale.x;
+  caster_crop_[3][1] = -(ndc_lo.y + ndc_hi.y) * 0.5f * scale.y;
 }
 
 void GlRenderer::ShadowPass() {
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
   glViewport(0, 0, shadow_map_size_, shadow_map_size_);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(shadow_rect_.x, shadow_rect_.y, shadow_rect_.z, shadow_rect_.w);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -186,6 +238,7 @@ void GlRenderer::ShadowPass() {
   depth_.Use();
   SetMat4(depth_.Uniform("u_view_proj"), light_view_proj_);
   for (const DrawBatch& b : list_.casters) Draw(b);
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
 }
@@ -206,7 +259,6 @@ void GlRenderer::SetLitUniforms(GlProgram& p, const Camera& camera, const Light*
   SetVec3(p.Uniform("u_ambient"), glm::vec3(RenderSettings::ambient_color) * RenderSettings::ambient_intensity);
   SetVec3(p.Uniform("u_camera_pos"), camera.transform().position());
   glUniform1f(p.Uniform("u_time"), static_cast<float>(Time::time()));
-  glUniform1i(p.Uniform("u_fog_mode"), RenderSettings::fog ? static_cast<int>(RenderSettings::fog_mode) : 0);
   SetVec3(p.Uniform("u_fog_color"), glm::vec3(RenderSettings::fog_color));
   SetVec3(p.Uniform("u_fog_params"), {RenderSettings::fog_density, RenderSettings::fog_start, RenderSettings::fog_end});
 }

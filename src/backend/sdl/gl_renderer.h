@@ -60,12 +60,17 @@ class GlRenderer {
   void Draw(const DrawBatch& b);
 
   std::unique_ptr<GlMeshCache> meshes_;
-  // Lit programs by shadow taps (none, one, four), plain and cutout.
+  // Lit programs by shadow taps (none, one, four) and fog mode, plain and
+  // cutout. The fogless ones are built at start; a fog mode's on first use.
   struct LitPair {
     GlProgram plain, cutout;
+    bool built = false, failed = false;
   };
-  LitPair lit_[3];
-  LitPair* active_lit_ = &lit_[0];
+  static constexpr int kFogModes = 4;
+  LitPair* Lit(int taps, int fog);
+  LitPair lit_[3][kFogModes];
+  LitPair* active_lit_ = &lit_[0][0];
+  bool gles_ = false;
   GlProgram depth_, outline_;
   DrawList list_;
   unsigned shadow_fbo_ = 0;
@@ -73,6 +78,10 @@ class GlRenderer {
   int shadow_map_size_ = kShadowMapSize;
   ShadowQuality quality_ = ShadowQuality::High;
   glm::mat4 light_view_proj_{1.0f};
+  // The part of the shadow map under the visible slice (plus the filter's
+  // reach), in texels: only it is ever sampled, so only it is drawn.
+  glm::ivec4 shadow_rect_{0};     // x, y, width, height
+  glm::mat4 caster_crop_{1.0f};   // light clip space of that part, for culling casters
   float shadow_texel_world_ = 0;  // one shadow-map texel in world units
   float shadow_distance_ = kShadowDistance;
   bool shadows_ = false;
