@@ -35,12 +35,17 @@ glm::vec3 UpFor(const glm::vec3& dir) {
   return std::abs(dir.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
-bool BuildLit(GlProgram& plain, GlProgram& cutout, int taps, int fog, bool gles, std::string* error) {
+bool BuildLit(GlProgram (&programs)[4], int taps, int fog, bool gles, std::string* error) {
   const char* const tap_defines[3] = {"", "#define SHADOW_TAPS 1\n", "#define SHADOW_TAPS 4\n"};
   const std::string defines = tap_defines[taps] + ("#define FOG_MODE " + std::to_string(fog) + "\n");
-  return plain.Build("lit", shaders::kLitVertex, shaders::kLitFragment, gles, error, defines) &&
-         cutout.Build("lit cutout", shaders::kLitVertex, shaders::kLitFragment, gles, error,
-                      defines + "#define ALPHA_TEST 1\n");
+  for (int v = 0; v < 4; ++v) {
+    const bool cutout = v & 1, sway = v & 2;
+    const std::string name = std::string("lit") + (cutout ? " cutout" : "") + (sway ? " sway" : "");
+    if (!programs[v].Build(name, shaders::kLitVertex, shaders::kLitFragment, gles, error,
+                           defines + (cutout ? "#define ALPHA_TEST 1\n" : "") + (sway ? "#define SWAY 1\n" : "")))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -54,8 +59,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, std::string* error) {
 bool GlRenderer::Init(bool gles, std::string* error) {
   gles_ = gles;
   for (int taps = 0; taps < 3; ++taps) {
-    LitPair& lit = lit_[taps][0];
-    if (!BuildLit(lit.plain, lit.cutout, taps, 0, gles, error)) return false;
+    LitSet& lit = lit_[taps][0];
+    if (!BuildLit(lit.programs, taps, 0, gles, error)) return false;
     lit.built = true;
   }
   if (!depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, gles, error)) return false;
@@ -64,11 +69,11 @@ bool GlRenderer::Init(bool gles, std::string* error) {
   return AllocateShadowMap(kShadowMapSize, error);
 }
 
-GlRenderer::LitPair* GlRenderer::Lit(int taps, int fog) {
-  LitPair& lit = lit_[taps][fog];
+GlRenderer::LitSet* GlRenderer::Lit(int taps, int fog) {
+  LitSet& lit = lit_[taps][fog];
   if (lit.built) return &lit;
   std::string error;
-  if (lit.failed || !BuildLit(lit.plain, lit.cutout, taps, fog, gles_, &error)) {
+  if (lit.failed || !BuildLit(lit.programs, taps, fog, gles_, &error)) {
     // The fogless programs of the same source built at start; draw without fog
     // rather than nothing.
     if (!lit.failed) Log::Warning("No fog shader: " + error);
@@ -266,8 +271,7 @@ void GlRenderer::SetLitUniforms(GlProgram& p, const Camera& camera, const Light*
 void GlRenderer::MainPass(const Camera& camera, const Light* sun, const glm::mat4& view_proj) {
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadow_map_);
-  SetLitUniforms(active_lit_->cutout, camera, sun, view_proj);
-  SetLitUniforms(active_lit_->plain, camera, sun, view_proj);
+  for (int v = kLitVariants - 1; v >= 0; --v) SetLitUniforms(active_lit_->programs[v], camera, sun, view_proj);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -284,7 +288,7 @@ void GlRenderer::MainPass(const Camera& camera, const Light* sun, const glm::mat
 }
 
 void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool blended) {
-  GlProgram* program = &active_lit_->plain;
+  GlProgram* program = &active_lit_->programs[0];
   program->Use();
   uint32_t current = UINT32_MAX;
   int receive = -1;
@@ -292,7 +296,8 @@ void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool blended
     if (b.material != current) {
       const Material& m = list_.materials[b.material];
       current = b.material;
-      GlProgram* wanted = m.blend_mode == BlendMode::Cutout ? &active_lit_->cutout : &active_lit_->plain;
+      GlProgram* wanted =
+          &active_lit_->programs[(m.blend_mode == BlendMode::Cutout ? kLitCutout : 0) | (m.sway > 0.0f ? kLitSway : 0)];
       if (wanted != program) {
         program = wanted;
         program->Use();

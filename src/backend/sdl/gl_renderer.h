@@ -60,16 +60,18 @@ class GlRenderer {
   void Draw(const DrawBatch& b);
 
   std::unique_ptr<GlMeshCache> meshes_;
-  // Lit programs by shadow taps (none, one, four) and fog mode, plain and
-  // cutout. The fogless ones are built at start; a fog mode's on first use.
-  struct LitPair {
-    GlProgram plain, cutout;
+  // Lit programs by shadow taps (none, one, four) and fog mode, each plain or
+  // cutout, still or swaying (see kLit*). The fogless ones are built at start;
+  // a fog mode's on first use.
+  static constexpr int kLitCutout = 1, kLitSway = 2, kLitVariants = 4;
+  struct LitSet {
+    GlProgram programs[kLitVariants];
     bool built = false, failed = false;
   };
   static constexpr int kFogModes = 4;
-  LitPair* Lit(int taps, int fog);
-  LitPair lit_[3][kFogModes];
-  LitPair* active_lit_ = &lit_[0][0];
+  LitSet* Lit(int taps, int fog);
+  LitSet lit_[3][kFogModes];
+  LitSet* active_lit_ = &lit_[0][0];
   bool gles_ = false;
   GlProgram depth_, outline_;
   DrawList list_;

@@ -29,12 +29,16 @@ void main() {
   v_world = world.xyz;
   v_normal = n;
   v_color = a_color;
+#ifdef SWAY
+  // Only swaying materials get this variant: the software renderer would run
+  // the sine for every vertex of everything else too.
   if (u_sway > 0.0) {
     // A gust rolls across the field: its phase follows the world position.
     float wave = sin(u_time * 1.7 + world.x * 0.6 + world.z * 0.45);
     world.xz += u_sway * max(a_position.y, 0.0) * vec2(wave, 0.6 * wave);
     v_color.rgb *= 1.0 + 0.12 * wave;
   }
+#endif
 #ifdef SHADOW_TAPS
   // Grazing surfaces need a larger push to stay out of their own shadow.
   float grazing = 1.0 - clamp(dot(n, u_light_dir), 0.0, 1.0);
