@@ -53,7 +53,20 @@ void DrawList::Clear() {
   for (auto& bucket : material_buckets_) bucket.clear();
   recent_.fill(UINT32_MAX);
   recent_next_ = 0;
+  recent_meshes_.fill({nullptr, nullptr});
+  recent_mesh_next_ = 0;
   renderers = 0;
+}
+
+const GpuMesh* DrawList::GpuFor(const std::shared_ptr<Mesh>& mesh, MeshSource& meshes) {
+  // Nothing edits a mesh while the list is built, so one look-up a frame per
+  // mesh serves every copy of it.
+  for (const auto& [source, gpu] : recent_meshes_)
+    if (source == mesh.get() && source) return gpu;
+  const GpuMesh* gpu = meshes.Get(mesh);
+  recent_meshes_[recent_mesh_next_] = {mesh.get(), gpu};
+  recent_mesh_next_ = (recent_mesh_next_ + 1) % recent_meshes_.size();
+  return gpu;
 }
 
 uint32_t DrawList::Intern(const Material& m) {
@@ -90,8 +103,7 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
     const bool seen = view.Intersects(world);
     const bool casts = r->cast_shadows && shadow_box && shadow_box->Intersects(world);
     if (!seen && !casts) continue;
-    const std::shared_ptr<Mesh>& mesh = filter->mesh();
-    const GpuMesh* gpu = meshes.Get(mesh);
+    const GpuMesh* gpu = GpuFor(filter->mesh(), meshes);
     if (!gpu) continue;
     const glm::mat4& model = r->transform().localToWorldMatrix();
 

@@ -6,6 +6,8 @@
 // draws. Shadow casters are batched by mesh alone.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -56,6 +58,7 @@ class DrawList {
     uint64_t group = 0;  // queue, material, sub-mesh and shadows packed for sorting
   };
   void Clear();
+  const GpuMesh* GpuFor(const std::shared_ptr<Mesh>& mesh, MeshSource& meshes);
   uint32_t Intern(const Material& m);
   uint32_t Lookup(const Material& m);
   static uint64_t GroupOf(const Item& i);
@@ -67,6 +70,8 @@ class DrawList {
   std::vector<std::vector<uint32_t>> material_buckets_;  // hash -> materials, open hashing
   std::array<uint32_t, 4> recent_{};                     // materials interned last
   size_t recent_next_ = 0;
+  std::array<std::pair<const Mesh*, const GpuMesh*>, 4> recent_meshes_{};  // this frame's look-ups
+  size_t recent_mesh_next_ = 0;
 };
 
 }  // namespace hollowfen
