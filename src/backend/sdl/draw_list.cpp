@@ -51,10 +51,36 @@ void DrawList::Clear() {
   caster_items_.clear();
   material_buckets_.resize(kMaterialBuckets);
   for (auto& bucket : material_buckets_) bucket.clear();
+  recent_.fill(UINT32_MAX);
+  recent_next_ = 0;
+  recent_meshes_.fill({nullptr, nullptr});
+  recent_mesh_next_ = 0;
   renderers = 0;
 }
 
+const GpuMesh* DrawList::GpuFor(const std::shared_ptr<Mesh>& mesh, MeshSource& meshes) {
+  // Nothing edits a mesh while the list is built, so one look-up a frame per
+  // mesh serves every copy of it.
+  for (const auto& [source, gpu] : recent_meshes_)
+    if (source == mesh.get() && source) return gpu;
+  const GpuMesh* gpu = meshes.Get(mesh);
+  recent_meshes_[recent_mesh_next_] = {mesh.get(), gpu};
+  recent_mesh_next_ = (recent_mesh_next_ + 1) % recent_meshes_.size();
+  return gpu;
+}
+
 uint32_t DrawList::Intern(const Material& m) {
+  // Neighbours in the list mostly repeat a handful of materials (a tree's bark
+  // and leaves): comparing those few is cheaper than hashing.
+  for (uint32_t id : recent_)
+    if (id < materials.size() && materials[id] == m) return id;
+  const uint32_t id = Lookup(m);
+  recent_[recent_next_] = id;
+  recent_next_ = (recent_next_ + 1) % recent_.size();
+  return id;
+}
+
+uint32_t DrawList::Lookup(const Material& m) {
   auto& bucket = material_buckets_[HashOf(m) % kMaterialBuckets];
   for (uint32_t id : bucket)
     if (materials[id] == m) return id;
@@ -65,7 +91,7 @@ uint32_t DrawList::Intern(const Material& m) {
 }
 
 void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& eye, const Frustum* shadow_box,
-                     GlMeshCache& meshes) {
+                     MeshSource& meshes) {
   Clear();
   const RendererList* list = scene.FindService<RendererList>();
   if (!list) return;
@@ -77,8 +103,7 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
     const bool seen = view.Intersects(world);
     const bool casts = r->cast_shadows && shadow_box && shadow_box->Intersects(world);
     if (!seen && !casts) continue;
-    const std::shared_ptr<Mesh>& mesh = filter->mesh();
-    const GpuMesh* gpu = meshes.Get(mesh);
+    const GpuMesh* gpu = GpuFor(filter->mesh(), meshes);
     if (!gpu) continue;
     const glm::mat4& model = r->transform().localToWorldMatrix();
 
@@ -95,16 +120,20 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
       const Material& m = r->MaterialFor(s);
       if (seen) {
         Item item{gpu, s, Intern(m), r->receive_shadows, m.renderQueue(), depth, instance};
+        item.group = GroupOf(item);
         (m.IsTransparent() ? transparent_items_ : opaque_items_).push_back(item);
       }
-      if (casts && CastsInto(m)) caster_items_.push_back({gpu, s, 0, false, 0, depth, instance});
+      if (casts && CastsInto(m)) {
+        Item item{gpu, s, 0, false, 0, depth, instance};
+        item.group = GroupOf(item);
+        caster_items_.push_back(item);
+      }
     }
   }
 
   // Opaque: group equal draws, then the groups front to back within a queue.
   std::sort(opaque_items_.begin(), opaque_items_.end(), [](const Item& a, const Item& b) {
-    return std::tie(a.queue, a.mesh, a.submesh, a.material, a.receive_shadows, a.depth) <
-           std::tie(b.queue, b.mesh, b.submesh, b.material, b.receive_shadows, b.depth);
+    return std::tie(a.group, a.mesh, a.depth) < std::tie(b.group, b.mesh, b.depth);
   });
   AddBatches(opaque_items_, opaque, true);
   std::stable_sort(opaque.begin(), opaque.end(), [](const DrawBatch& a, const DrawBatch& b) {
@@ -119,7 +148,7 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
   AddBatches(transparent_items_, transparent, false);
 
   std::sort(caster_items_.begin(), caster_items_.end(),
-            [](const Item& a, const Item& b) { return std::tie(a.mesh, a.submesh) < std::tie(b.mesh, b.submesh); });
+            [](const Item& a, const Item& b) { return std::tie(a.mesh, a.group) < std::tie(b.mesh, b.group); });
   AddBatches(caster_items_, casters, true);
 
   for (DrawBatch& o : outlines) {
@@ -127,6 +156,13 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
     o.first = static_cast<uint32_t>(instances.size());
     instances.push_back(scratch_[scratch]);
   }
+}
+
+uint64_t DrawList::GroupOf(const Item& i) {
+  // Queue first, so the opaque sort keeps the queues in order.
+  return static_cast<uint64_t>(static_cast<uint16_t>(i.queue + 0x8000)) << 48 |
+         static_cast<uint64_t>(i.material & 0xFFFFFFu) << 24 | static_cast<uint64_t>(i.submesh & 0x7FFFFF) << 1 |
+         (i.receive_shadows ? 1u : 0u);
 }
 
 bool DrawList::SameBatch(const Item& a, const Item& b) {

@@ -4,7 +4,10 @@
 // blended draws back to front. Copies of one mesh with one material become a
 // single instanced batch, so a forest of identical trees is a handful of
 // draws. Shadow casters are batched by mesh alone.
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -33,7 +36,7 @@ class DrawList {
  public:
   // `shadow_box` null: no shadow casters this frame.
   void Build(const Scene& scene, const Frustum& view, const glm::vec3& eye, const Frustum* shadow_box,
-             GlMeshCache& meshes);
+             MeshSource& meshes);
 
   std::vector<Material> materials;
   std::vector<InstanceData> instances;
@@ -51,16 +54,24 @@ class DrawList {
     bool receive_shadows;
     int queue;
     float depth;
-    uint32_t instance;  // into scratch_
+    uint32_t instance;   // into scratch_
+    uint64_t group = 0;  // queue, material, sub-mesh and shadows packed for sorting
   };
   void Clear();
+  const GpuMesh* GpuFor(const std::shared_ptr<Mesh>& mesh, MeshSource& meshes);
   uint32_t Intern(const Material& m);
+  uint32_t Lookup(const Material& m);
+  static uint64_t GroupOf(const Item& i);
   static bool SameBatch(const Item& a, const Item& b);
   void AddBatches(std::vector<Item>& items, std::vector<DrawBatch>& out, bool nearest_depth);
 
   std::vector<InstanceData> scratch_;
   std::vector<Item> opaque_items_, transparent_items_, caster_items_;
   std::vector<std::vector<uint32_t>> material_buckets_;  // hash -> materials, open hashing
+  std::array<uint32_t, 4> recent_{};                     // materials interned last
+  size_t recent_next_ = 0;
+  std::array<std::pair<const Mesh*, const GpuMesh*>, 4> recent_meshes_{};  // this frame's look-ups
+  size_t recent_mesh_next_ = 0;
 };
 
 }  // namespace hollowfen

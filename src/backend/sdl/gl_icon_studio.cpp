@@ -137,7 +137,6 @@ unsigned GlIconStudio::Render(const std::vector<Part>& parts) {
   glUniform3f(lit_.Uniform("u_light_color"), 0.75f, 0.75f, 0.72f);
   glUniform3f(lit_.Uniform("u_ambient"), 0.5f, 0.5f, 0.55f);
   glUniform1i(lit_.Uniform("u_receive_shadows"), 0);
-  glUniform1i(lit_.Uniform("u_fog_mode"), 0);
   glUniform3fv(lit_.Uniform("u_camera_pos"), 1, glm::value_ptr(eye));
   glUniform1i(lit_.Uniform("u_blend"), 0);
 

@@ -31,15 +31,23 @@ struct InstanceData {
   glm::mat3 normal;  // inverse transpose of the model's 3x3
 };
 
-class GlMeshCache {
+// Where a draw list gets a mesh's GPU copy (the cache, or a stand-in that
+// needs no OpenGL, for measuring the list alone).
+class MeshSource {
+ public:
+  virtual ~MeshSource() = default;
+  // Null for an empty mesh.
+  virtual const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh) = 0;
+};
+
+class GlMeshCache : public MeshSource {
  public:
   GlMeshCache();
-  ~GlMeshCache();
+  ~GlMeshCache() override;
   GlMeshCache(const GlMeshCache&) = delete;
   GlMeshCache& operator=(const GlMeshCache&) = delete;
 
-  // Null for an empty mesh.
-  const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
+  const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh) override;
   // Frees meshes that are gone; call once a frame.
   void Collect();
 

@@ -1,6 +1,7 @@
 #include "backend/sdl/gl_renderer.h"
 
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -22,6 +23,9 @@ namespace {
 constexpr GLint kShadowUnit = 0;
 // How far behind the visible slice casters may stand (tall trees, hills).
 constexpr float kCasterReach = 100.0f;
+// Texels kept around the slice's outline on the shadow map: the normal offset
+// (up to about two) and the four taps' bilinear reach (two).
+constexpr float kShadowRectMargin = 6.0f;
 
 void SetMat4(int location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
 void SetVec3(int location, const glm::vec3& v) { glUniform3fv(location, 1, glm::value_ptr(v)); }
@@ -29,6 +33,19 @@ void SetVec4(int location, const glm::vec4& v) { glUniform4fv(location, 1, glm::
 
 glm::vec3 UpFor(const glm::vec3& dir) {
   return std::abs(dir.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+bool BuildLit(GlProgram (&programs)[4], int taps, int fog, bool gles, std::string* error) {
+  const char* const tap_defines[3] = {"", "#define SHADOW_TAPS 1\n", "#define SHADOW_TAPS 4\n"};
+  const std::string defines = tap_defines[taps] + ("#define FOG_MODE " + std::to_string(fog) + "\n");
+  for (int v = 0; v < 4; ++v) {
+    const bool cutout = v & 1, sway = v & 2;
+    const std::string name = std::string("lit") + (cutout ? " cutout" : "") + (sway ? " sway" : "");
+    if (!programs[v].Build(name, shaders::kLitVertex, shaders::kLitFragment, gles, error,
+                           defines + (cutout ? "#define ALPHA_TEST 1\n" : "") + (sway ? "#define SWAY 1\n" : "")))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -44,32 +61,28 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, std::string* error) {
 // start pays only for what it draws.
 bool GlRenderer::Init(bool gles, std::string* error) {
   gles_ = gles;
-  if (!BuildLit(0, error)) return false;
+  LitSet& plain = lit_[0][0];
+  if (!BuildLit(plain.programs, 0, 0, gles, error)) return false;
+  plain.built = true;
   if (!depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, gles, error)) return false;
   if (!outline_.Build("outline", shaders::kOutlineVertex, shaders::kFlatFragment, gles, error)) return false;
   meshes_ = std::make_unique<GlMeshCache>();
   return true;
 }
 
-bool GlRenderer::BuildLit(int taps_index, std::string* error) {
-  const char* const taps[3] = {"", "#define SHADOW_TAPS 1\n", "#define SHADOW_TAPS 4\n"};
-  LitPair& pair = lit_[taps_index];
-  const std::string t = taps[taps_index];
-  pair.built = pair.plain.Build("lit", shaders::kLitVertex, shaders::kLitFragment, gles_, error, t) &&
-               pair.cutout.Build("lit cutout", shaders::kLitVertex, shaders::kLitFragment, gles_, error,
-                                 t + "#define ALPHA_TEST 1\n");
-  return pair.built;
-}
-
-// The programs for a number of shadow taps; the shadowless ones if a
-// variant does not build (the frame then draws without shadows).
-GlRenderer::LitPair& GlRenderer::Lit(int taps_index) {
-  std::string error;
-  if (!lit_[taps_index].built && !lit_[taps_index].failed && !BuildLit(taps_index, &error)) {
-    lit_[taps_index].failed = true;
-    Log::Warning("shadows are off: " + error);
+// The programs for a number of shadow taps and a fog mode, built at first
+// use; without fog, then without shadows, when a variant does not build.
+GlRenderer::LitSet* GlRenderer::Lit(int taps, int fog) {
+  LitSet& lit = lit_[taps][fog];
+  if (!lit.built && !lit.failed) {
+    std::string error;
+    lit.built = BuildLit(lit.programs, taps, fog, gles_, &error);
+    lit.failed = !lit.built;
+    lit.taps = taps;
+    if (lit.failed) Log::Warning((fog ? "No fog shader: " : "shadows are off: ") + error);
   }
-  return lit_[taps_index].built ? lit_[taps_index] : lit_[0];
+  if (lit.built) return &lit;
+  return fog != 0 ? Lit(taps, 0) : &lit_[0][0];
 }
 
 void GlRenderer::SetShadowQuality(ShadowQuality quality) {
@@ -134,12 +147,13 @@ void GlRenderer::Render(const Scene* scene, const glm::ivec2& drawable, float pi
   shadows_ = sun && sun->shadow_strength > 0.0f && quality_ != ShadowQuality::Off;
   if (shadows_ && !shadow_map_) SetShadowQuality(quality_);  // the map is made at first use
   shadows_ = shadows_ && shadow_map_;
-  active_lit_ = &Lit(!shadows_ ? 0 : quality_ == ShadowQuality::Low ? 1 : 2);
-  shadows_ = shadows_ && active_lit_ != &lit_[0];
+  const int fog = RenderSettings::fog ? static_cast<int>(RenderSettings::fog_mode) : 0;
+  active_lit_ = Lit(!shadows_ ? 0 : quality_ == ShadowQuality::Low ? 1 : 2, fog >= 0 && fog < kFogModes ? fog : 0);
+  shadows_ = shadows_ && active_lit_->taps > 0;
   if (shadows_) FitShadowBox(*camera, *sun);
   const glm::mat4 view_proj = camera->projectionMatrix() * camera->worldToCameraMatrix();
   const Frustum view = Frustum::FromMatrix(view_proj);
-  const Frustum shadow_box = Frustum::FromMatrix(light_view_proj_);
+  const Frustum shadow_box = Frustum::FromMatrix(caster_crop_ * light_view_proj_);
   list_.Build(*scene, view, camera->transform().position(), shadows_ ? &shadow_box : nullptr, *meshes_);
   meshes_->UploadInstances(list_.instances);
   stats_.renderers = list_.renderers;
@@ -190,11 +204,36 @@ void GlRenderer::FitShadowBox(const Camera& camera, const Light& sun) {
   const glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kCasterReach);
   light_view_proj_ = proj * view;
   shadow_texel_world_ = texel;
+
+  // Every visible point that takes a shadow lies in the slice, so its lookups
+  // land inside the slice's outline on the map, give or take the normal
+  // offset and the filter's taps.
+  glm::vec2 lo(1.0f), hi(-1.0f);
+  for (const glm::vec3& c : corners) {
+    const glm::vec2 p(light_view_proj_ * glm::vec4(c, 1.0f));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  const float size = static_cast<float>(shadow_map_size_);
+  const glm::vec2 first = glm::clamp(glm::floor((lo * 0.5f + 0.5f) * size) - kShadowRectMargin, 0.0f, size);
+  const glm::vec2 last = glm::clamp(glm::ceil((hi * 0.5f + 0.5f) * size) + kShadowRectMargin, 0.0f, size);
+  shadow_rect_ = glm::ivec4(first, last - first);
+  // Maps the rectangle onto -1..1, so a frustum made from it culls casters
+  // that could only draw outside it.
+  const glm::vec2 ndc_lo = first / size * 2.0f - 1.0f, ndc_hi = last / size * 2.0f - 1.0f;
+  const glm::vec2 scale = 2.0f / glm::max(ndc_hi - ndc_lo, glm::vec2(1e-6f));
+  caster_crop_ = glm::mat4(1.0f);
+  caster_crop_[0][0] = scale.x;
+  caster_crop_[1][1] = scale.y;
+  caster_crop_[3][0] = -(ndc_lo.x + ndc_hi.x) * 0.5f * scale.x;
+  caster_crop_[3][1] = -(ndc_lo.y + ndc_hi.y) * 0.5f * scale.y;
 }
 
 void GlRenderer::ShadowPass() {
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
   glViewport(0, 0, shadow_map_size_, shadow_map_size_);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(shadow_rect_.x, shadow_rect_.y, shadow_rect_.z, shadow_rect_.w);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -209,6 +248,7 @@ void GlRenderer::ShadowPass() {
   depth_.Use();
   SetMat4(depth_.Uniform("u_view_proj"), light_view_proj_);
   for (const DrawBatch& b : list_.casters) Draw(b);
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
 }
@@ -229,7 +269,6 @@ void GlRenderer::SetLitUniforms(GlProgram& p, const Camera& camera, const Light*
   SetVec3(p.Uniform("u_ambient"), glm::vec3(RenderSettings::ambient_color) * RenderSettings::ambient_intensity);
   SetVec3(p.Uniform("u_camera_pos"), camera.transform().position());
   glUniform1f(p.Uniform("u_time"), static_cast<float>(Time::time()));
-  glUniform1i(p.Uniform("u_fog_mode"), RenderSettings::fog ? static_cast<int>(RenderSettings::fog_mode) : 0);
   SetVec3(p.Uniform("u_fog_color"), glm::vec3(RenderSettings::fog_color));
   SetVec3(p.Uniform("u_fog_params"), {RenderSettings::fog_density, RenderSettings::fog_start, RenderSettings::fog_end});
 }
@@ -237,8 +276,7 @@ void GlRenderer::SetLitUniforms(GlProgram& p, const Camera& camera, const Light*
 void GlRenderer::MainPass(const Camera& camera, const Light* sun, const glm::mat4& view_proj) {
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadow_map_);
-  SetLitUniforms(active_lit_->cutout, camera, sun, view_proj);
-  SetLitUniforms(active_lit_->plain, camera, sun, view_proj);
+  for (int v = kLitVariants - 1; v >= 0; --v) SetLitUniforms(active_lit_->programs[v], camera, sun, view_proj);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -255,7 +293,7 @@ void GlRenderer::MainPass(const Camera& camera, const Light* sun, const glm::mat
 }
 
 void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool blended) {
-  GlProgram* program = &active_lit_->plain;
+  GlProgram* program = &active_lit_->programs[0];
   program->Use();
   uint32_t current = UINT32_MAX;
   int receive = -1;
@@ -263,7 +301,8 @@ void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool blended
     if (b.material != current) {
       const Material& m = list_.materials[b.material];
       current = b.material;
-      GlProgram* wanted = m.blend_mode == BlendMode::Cutout ? &active_lit_->cutout : &active_lit_->plain;
+      GlProgram* wanted =
+          &active_lit_->programs[(m.blend_mode == BlendMode::Cutout ? kLitCutout : 0) | (m.sway > 0.0f ? kLitSway : 0)];
       if (wanted != program) {
         program = wanted;
         program->Use();

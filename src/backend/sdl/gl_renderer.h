@@ -52,9 +52,6 @@ class GlRenderer {
   bool Init(bool gles, std::string* error);
   void FitShadowBox(const Camera& camera, const Light& sun);
   bool AllocateShadowMap(int size, std::string* error);
-  struct LitPair;
-  bool BuildLit(int taps_index, std::string* error);
-  LitPair& Lit(int taps_index);
   void ShadowPass();
   void MainPass(const Camera& camera, const Light* sun, const glm::mat4& view_proj);
   void SetLitUniforms(GlProgram& program, const Camera& camera, const Light* sun, const glm::mat4& view_proj);
@@ -63,13 +60,20 @@ class GlRenderer {
   void Draw(const DrawBatch& b);
 
   std::unique_ptr<GlMeshCache> meshes_;
-  // Lit programs by shadow taps (none, one, four), plain and cutout.
-  struct LitPair {
-    GlProgram plain, cutout;
+  // Lit programs by shadow taps (none, one, four) and fog mode, each plain or
+  // cutout, still or swaying (see kLit*). Only the set without shadows or fog
+  // is built at start; the rest on first use.
+  static constexpr int kLitCutout = 1, kLitSway = 2, kLitVariants = 4;
+  struct LitSet {
+    GlProgram programs[kLitVariants];
     bool built = false, failed = false;
+    int taps = 0;
   };
-  LitPair lit_[3];
-  LitPair* active_lit_ = &lit_[0];
+  static constexpr int kFogModes = 4;
+  LitSet* Lit(int taps, int fog);
+  LitSet lit_[3][kFogModes];
+  LitSet* active_lit_ = &lit_[0][0];
+  bool gles_ = false;
   GlProgram depth_, outline_;
   DrawList list_;
   unsigned shadow_fbo_ = 0;
@@ -77,10 +81,13 @@ class GlRenderer {
   int shadow_map_size_ = kShadowMapSize;
   ShadowQuality quality_ = ShadowQuality::High;
   glm::mat4 light_view_proj_{1.0f};
+  // The part of the shadow map under the visible slice (plus the filter's
+  // reach), in texels: only it is ever sampled, so only it is drawn.
+  glm::ivec4 shadow_rect_{0};     // x, y, width, height
+  glm::mat4 caster_crop_{1.0f};   // light clip space of that part, for culling casters
   float shadow_texel_world_ = 0;  // one shadow-map texel in world units
   float shadow_distance_ = kShadowDistance;
   bool shadows_ = false;
-  bool gles_ = false;
   RenderStats stats_;
 };
 

@@ -29,12 +29,16 @@ void main() {
   v_world = world.xyz;
   v_normal = n;
   v_color = a_color;
+#ifdef SWAY
+  // Only swaying materials get this variant: the software renderer would run
+  // the sine for every vertex of everything else too.
   if (u_sway > 0.0) {
     // A gust rolls across the field: its phase follows the world position.
     float wave = sin(u_time * 1.7 + world.x * 0.6 + world.z * 0.45);
     world.xz += u_sway * max(a_position.y, 0.0) * vec2(wave, 0.6 * wave);
     v_color.rgb *= 1.0 + 0.12 * wave;
   }
+#endif
 #ifdef SHADOW_TAPS
   // Grazing surfaces need a larger push to stay out of their own shadow.
   float grazing = 1.0 - clamp(dot(n, u_light_dir), 0.0, 1.0);
@@ -66,7 +70,11 @@ uniform sampler2DShadow u_shadow_map;
 uniform vec2 u_shadow_texel;
 #endif
 uniform vec3 u_camera_pos;
-uniform int u_fog_mode;        // 0 none, 1 linear, 2 exponential, 3 exponential squared
+// FOG_MODE: 0 none, 1 linear, 2 exponential, 3 exponential squared. A define,
+// not a uniform: the software renderer runs every branch of a uniform's if.
+#ifndef FOG_MODE
+#define FOG_MODE 0
+#endif
 uniform vec3 u_fog_color;
 uniform vec3 u_fog_params;     // density, start, end
 
@@ -91,15 +99,18 @@ float Sunlit(vec4 s) {
 }
 #endif
 
+#if FOG_MODE != 0
 float FogFactor(float distance) {
-  if (u_fog_mode == 1) return clamp((u_fog_params.z - distance) / max(u_fog_params.z - u_fog_params.y, 1e-4), 0.0, 1.0);
-  if (u_fog_mode == 2) return exp(-u_fog_params.x * distance);
-  if (u_fog_mode == 3) {
-    float k = u_fog_params.x * distance;
-    return exp(-k * k);
-  }
-  return 1.0;
+#if FOG_MODE == 1
+  return clamp((u_fog_params.z - distance) / max(u_fog_params.z - u_fog_params.y, 1e-4), 0.0, 1.0);
+#elif FOG_MODE == 2
+  return exp(-u_fog_params.x * distance);
+#else
+  float k = u_fog_params.x * distance;
+  return exp(-k * k);
+#endif
 }
+#endif
 
 void main() {
   vec4 albedo = u_color * v_color;
@@ -122,7 +133,9 @@ void main() {
   // A little sky from above so faces turned from the sun keep their shape.
   vec3 ambient = u_ambient * (0.75 + 0.25 * n.y);
   vec3 rgb = albedo.rgb * (ambient + u_light_color * (ndl * sunlit));
+#if FOG_MODE != 0
   rgb = mix(u_fog_color, rgb, FogFactor(dist));
+#endif
   float alpha = u_blend >= 2 ? albedo.a : 1.0;
   // Transparent blends premultiplied; fade blends the whole surface away.
   if (u_blend == 3) rgb *= alpha;

@@ -1,0 +1,119 @@
+// Gathering one frame's draws: culling the scene's renderers against the
+// view and the sun's box, batching and sorting. Over the generated island as
+// the game shows it and over a plain of 10,000 trees seen from above. The
+// GPU copies are stand-ins, so this measures the list alone.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "backend/sdl/draw_list.h"
+#include "backend/sdl/frustum.h"
+#include "platform/asset_database.h"
+#include "platform/files.h"
+#include "platform/game_object.h"
+#include "platform/input/input.h"
+#include "platform/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene.h"
+#include "platform/scene_manager.h"
+#include "platform/transform.h"
+
+using namespace hollowfen;
+
+namespace {
+
+class StandInMeshes : public MeshSource {
+ public:
+  const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh) override {
+    if (!mesh || mesh->vertices.empty()) return nullptr;
+    GpuMesh& g = meshes_[mesh.get()];
+    if (g.submeshes.empty()) {
+      for (int i = 0; i < mesh->subMeshCount(); ++i) g.submeshes.push_back(mesh->GetSubMesh(i));
+      g.index_count = mesh->triangles.size();
+    }
+    return &g;
+  }
+
+ private:
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+};
+
+// The sun's box as the window fits it: a square around the view, from above.
+Frustum SunBox(const glm::vec3& eye) {
+  const glm::mat4 view = glm::lookAtLH(eye + glm::vec3(30, 80, 20), eye, glm::vec3(0, 1, 0));
+  return Frustum::FromMatrix(glm::orthoLH_NO(-40.0f, 40.0f, -40.0f, 40.0f, 0.0f, 200.0f) * view);
+}
+
+void Measure(benchmark::State& state, const Scene& scene, const Camera& camera) {
+  StandInMeshes meshes;
+  DrawList list;
+  const glm::mat4 view_proj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+  const Frustum view = Frustum::FromMatrix(view_proj);
+  const glm::vec3 eye = camera.transform().position();
+  const Frustum sun = SunBox(eye);
+  for (auto _ : state) {
+    list.Build(scene, view, eye, &sun, meshes);
+    benchmark::DoNotOptimize(list.instances.data());
+  }
+  state.counters["renderers"] = static_cast<double>(list.renderers);
+  state.counters["drawn"] = static_cast<double>(list.instances.size());
+}
+
+void Island(benchmark::State& state) {
+  const auto data = std::filesystem::temp_directory_path() / "hf_bench_draw_list";
+  std::filesystem::remove_all(data);
+  Files::SetDataFolder(data);
+  Log::SetQuiet(true);
+  AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
+  Input::SetScreenSize(1280, 720);
+  SceneManager::Load("Island");
+  for (int i = 0; i < 60; ++i) {
+    Input::BeginFrame();
+    SceneManager::Frame(1.0f / 60.0f);
+  }
+  if (Camera* camera = Camera::main()) Measure(state, *SceneManager::Current(), *camera);
+  else state.SkipWithError("the island has no camera");
+  SceneManager::Unload();
+  std::filesystem::remove_all(data);
+}
+
+void Forest(benchmark::State& state) {
+  Scene scene("Forest");
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> jitter(-0.8f, 0.8f);
+  auto part = [&scene](GameObject* tree, PrimitiveType type, float y, float radius, float height) {
+    GameObject* g = scene.CreateObject("part", tree);
+    g->transform().SetLocalPosition({0, y, 0});
+    auto* f = g->AddComponent<MeshFilter>();
+    f->primitive = type;
+    f->radius = radius;
+    f->height = height;
+    f->segments = 8;
+    g->AddComponent<MeshRenderer>();
+  };
+  for (int i = 0; i < 10000; ++i) {
+    GameObject* tree = scene.CreateObject("Tree");
+    tree->transform().SetPosition({(i % 100 - 50) * 2.8f + jitter(rng), 0, (i / 100 - 50) * 2.8f + jitter(rng)});
+    part(tree, PrimitiveType::Cylinder, 1, 0.25f, 2);
+    part(tree, PrimitiveType::Cone, 3, 1.4f, 3);
+  }
+  GameObject* eye = scene.CreateObject("Camera");
+  auto* camera = eye->AddComponent<Camera>();
+  camera->far_clip = 400;
+  eye->transform().SetPosition({0, 60, -70});
+  eye->transform().LookAt({0, 0, 0});
+  Measure(state, scene, *camera);
+}
+
+}  // namespace
+
+BENCHMARK(Island)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Forest)->Unit(benchmark::kMicrosecond);

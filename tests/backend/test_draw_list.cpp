@@ -1,0 +1,132 @@
+// The frame's draw list: copies of one mesh with one material share a batch,
+// batches go front to back within a queue and blended ones back to front,
+// what neither the view nor the sun's box holds is left out, and alternating
+// materials keep their own batches (the list remembers recent materials).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "backend/sdl/draw_list.h"
+#include "backend/sdl/frustum.h"
+#include "platform/game_object.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene.h"
+#include "platform/transform.h"
+
+using namespace hollowfen;
+
+namespace {
+
+class StandInMeshes : public MeshSource {
+ public:
+  const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh) override {
+    if (!mesh || mesh->vertices.empty()) return nullptr;
+    GpuMesh& g = meshes_[mesh.get()];
+    if (g.submeshes.empty()) {
+      for (int i = 0; i < mesh->subMeshCount(); ++i) g.submeshes.push_back(mesh->GetSubMesh(i));
+      g.index_count = mesh->triangles.size();
+    }
+    return &g;
+  }
+
+ private:
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+};
+
+class DrawListTest : public ::testing::Test {
+ protected:
+  MeshRenderer* Add(PrimitiveType shape, const glm::vec3& at, const glm::vec4& color,
+                    BlendMode blend = BlendMode::Opaque) {
+    GameObject* g = scene.CreateObject("thing");
+    g->transform().SetPosition(at);
+    g->AddComponent<MeshFilter>()->primitive = shape;
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->material().color = color;
+    r->material().blend_mode = blend;
+    return r;
+  }
+  // Looking down +z from the origin, 100 units deep.
+  void Build(const Frustum* sun = nullptr) {
+    const glm::mat4 view_proj = glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 100.0f) *
+                                glm::lookAtLH(glm::vec3(0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
+    list.Build(scene, Frustum::FromMatrix(view_proj), glm::vec3(0), sun, meshes);
+  }
+  // The z of each instance a batch draws.
+  std::vector<float> Depths(const DrawBatch& b) const {
+    std::vector<float> z;
+    for (uint32_t i = 0; i < b.count; ++i) z.push_back(list.instances[b.first + i].model[3].z);
+    return z;
+  }
+
+  Scene scene{"draw list"};
+  StandInMeshes meshes;
+  DrawList list;
+  const glm::vec4 red{1, 0, 0, 1}, green{0, 1, 0, 1};
+};
+
+TEST_F(DrawListTest, CopiesShareOneBatchFrontToBackAndMaterialsKeepTheirOwn) {
+  // Alternating materials in the list's order, and copies out of depth order.
+  for (float z : {30.0f, 10.0f, 20.0f}) {
+    Add(PrimitiveType::Box, {0, 0, z}, red);
+    Add(PrimitiveType::Box, {2, 0, z}, green);
+  }
+  Add(PrimitiveType::Sphere, {0, 0, 5}, red);
+  Build();
+  ASSERT_EQ(list.opaque.size(), 3u);
+  EXPECT_EQ(list.materials.size(), 2u);
+  // The sphere is nearest, then the two box batches whose nearest copy is at 10.
+  EXPECT_EQ(list.opaque[0].count, 1u);
+  for (int i = 1; i < 3; ++i) {
+    const DrawBatch& b = list.opaque[i];
+    EXPECT_EQ(Depths(b), (std::vector<float>{10, 20, 30})) << "batch " << i;
+    for (uint32_t k = 0; k < b.count; ++k) {
+      const float x = list.instances[b.first + k].model[3].x;
+      EXPECT_EQ(list.materials[b.material].color, x == 0 ? red : green) << "batch " << i << " copy " << k;
+    }
+  }
+  EXPECT_EQ(list.materials[list.opaque[0].material].color, red);
+}
+
+TEST_F(DrawListTest, BlendedGoBackToFrontAndTheUnseenAreLeftOut) {
+  Add(PrimitiveType::Box, {0, 0, 10}, glm::vec4(1, 1, 1, 0.5f), BlendMode::Fade);
+  Add(PrimitiveType::Box, {0, 0, 40}, glm::vec4(1, 1, 1, 0.5f), BlendMode::Fade);
+  Add(PrimitiveType::Box, {0, 0, 20}, glm::vec4(1, 1, 1, 0.5f), BlendMode::Fade);
+  Add(PrimitiveType::Box, {0, 0, -10}, red);  // behind the camera
+  Add(PrimitiveType::Box, {0, 0, 150}, red);  // past the far plane
+  Build();
+  EXPECT_TRUE(list.opaque.empty());
+  std::vector<float> z;
+  for (const DrawBatch& b : list.transparent)
+    for (float d : Depths(b)) z.push_back(d);
+  EXPECT_EQ(z, (std::vector<float>{40, 20, 10}));
+  EXPECT_EQ(list.renderers, 5u);
+}
+
+TEST_F(DrawListTest, CastersAreThoseInTheSunsBoxSeenOrNot) {
+  Add(PrimitiveType::Box, {0, 0, 10}, red);  // seen, in the box
+  Add(PrimitiveType::Box, {0, 0, -5}, red);  // unseen, in the box: its shadow may fall in view
+  Add(PrimitiveType::Box, {0, 0, 60}, red);  // seen, outside the box
+  MeshRenderer* no_cast = Add(PrimitiveType::Box, {1, 0, 10}, red);
+  no_cast->cast_shadows = false;
+  // A box from -20 to 20 along z around the origin, seen from above.
+  const Frustum sun = Frustum::FromMatrix(glm::orthoLH_NO(-20.0f, 20.0f, -20.0f, 20.0f, 0.0f, 100.0f) *
+                                          glm::lookAtLH(glm::vec3(0, 50, 0), glm::vec3(0), glm::vec3(0, 0, 1)));
+  Build(&sun);
+  std::vector<float> z;
+  for (const DrawBatch& b : list.casters)
+    for (float d : Depths(b)) z.push_back(d);
+  std::sort(z.begin(), z.end());
+  EXPECT_EQ(z, (std::vector<float>{-5, 10}));
+  size_t seen = 0;
+  for (const DrawBatch& b : list.opaque) seen += b.count;
+  EXPECT_EQ(seen, 3u);
+  Build();  // no sun: no casters
+  EXPECT_TRUE(list.casters.empty());
+}
+
+}  // namespace
