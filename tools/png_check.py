@@ -23,10 +23,9 @@ def read_png(path):
     return width, height, 3 if color_type == 2 else 4, zlib.decompress(idat)
 
 
-def main(path):
-    width, height, bpp, raw = read_png(path)
+def unfiltered_rows(width, height, bpp, raw):
+    """Each row's bytes with the PNG line filters undone, top to bottom."""
     stride = width * bpp
-    colours = set()
     prev = bytearray(stride)
     for y in range(height):
         row = raw[y * (stride + 1):(y + 1) * (stride + 1)]
@@ -45,10 +44,17 @@ def main(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        yield line
+        prev = line
+
+
+def main(path):
+    width, height, bpp, raw = read_png(path)
+    colours = set()
+    for y, line in enumerate(unfiltered_rows(width, height, bpp, raw)):
         if y % 8 == 0:
             for x in range(0, width, 8):
                 colours.add(bytes(line[x * bpp:x * bpp + 3]))
-        prev = line
     if width < 320 or height < 200 or len(colours) < 16:
         raise SystemExit(f"{path}: {width}x{height} with {len(colours)} colours does not look like a drawn frame")
     print(f"{path}: {width}x{height}, {len(colours)} colours sampled")

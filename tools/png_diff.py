@@ -10,32 +10,14 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png_check import read_png  # noqa: E402
+from png_check import read_png, unfiltered_rows  # noqa: E402
 
 
 def rows(path):
     width, height, bpp, raw = read_png(path)
     stride = width * bpp
-    out, prev, pos = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
-        pos += 1 + stride
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        out.append(bytes(line[i] for i in range(stride) if bpp == 3 or i % 4 != 3))
-        prev = line
+    out = [bytes(line[i] for i in range(stride) if bpp == 3 or i % 4 != 3)
+           for line in unfiltered_rows(width, height, bpp, raw)]
     return width, height, out
 
 
