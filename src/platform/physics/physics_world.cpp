@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -562,6 +564,7 @@ void PhysicsWorld::Impl::WriteBack(BodyEntry& b) {
   Transform& t = rb.transform();
   t.SetPositionAndRotation(Glm(w.getOrigin()) - rot * b.com, rot);
   rb.velocity = Glm(b.body->getLinearVelocity());
+  b.stepped_velocity = rb.velocity;
   rb.angular_velocity = Glm(b.body->getAngularVelocity());
   b.seen_change = t.change_count();
   for (ColliderEntry* p : b.parts) Pose(*p);
@@ -681,9 +684,55 @@ void PhysicsWorld::BeforeSimulate(Scene&) {
   impl_->ApplyVelocities();
 }
 
-// Enough parts that no body moves more than kSubstepMove in one.
+namespace {
+
+// Whether any leaf of `root` whose bounds meet `box` fails `ok`.
+template <class Ok> bool AnyLeafFails(const btDbvtNode* root, const btDbvtVolume& box, Ok ok) {
+  if (!root) return false;
+  static thread_local std::vector<const btDbvtNode*> stack;
+  stack.clear();
+  stack.push_back(root);
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    if (!Intersect(node->volume, box)) continue;
+    if (node->isleaf()) {
+      if (!ok(static_cast<const ColliderEntry*>(node->data))) return true;
+      continue;
+    }
+    stack.push_back(node->childs[1]);
+    stack.push_back(node->childs[0]);
+  }
+  return false;
+}
+
+// A body whose velocity changed by less than half a part's move since the
+// last step: a contact lost at the last step is then further away than this
+// step's move can close (two of them: their relative change stays under one).
+bool Steady(const BodyEntry& b, float dt) {
+  if (b.kinematic) return !b.target_pending;
+  return glm::length(b.rb->velocity - b.stepped_velocity) * dt <= 0.5f * kSubstepMove;
+}
+
+using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+
+ObjectPair Ordered(const btCollisionObject* a, const btCollisionObject* b) {
+  return std::less<>()(a, b) ? ObjectPair(a, b) : ObjectPair(b, a);
+}
+
+}  // namespace
+
+// Enough parts that no body moves more than kSubstepMove in one. A steady body
+// with one convex shape may move up to two parts' worth in one when everything
+// its move could reach is convex, steady and touched it at the last step:
+// Bullet then holds a contact on the plane between the two, and no convex
+// thing crosses that plane by sliding along it. Anything new in reach still
+// needs the parts. This keeps a running animal (about 10 cm a step) from
+// stepping the whole world twice while it runs in the open.
 int PhysicsWorld::Impl::SubstepsFor(float dt) const {
   float fastest = 0.0f;
+  static thread_local std::vector<std::tuple<const BodyEntry*, glm::vec3, float>> sliding;
+  sliding.clear();
   for (const auto& b : bodies) {
     if (!b || !b->body) continue;
     float move;
@@ -691,9 +740,48 @@ int PhysicsWorld::Impl::SubstepsFor(float dt) const {
       if (!b->target_pending) continue;
       move = glm::distance(Glm(b->body->getWorldTransform().getOrigin()), b->target_origin);
     } else {
+      const glm::vec3 step = (b->rb->velocity + (b->rb->use_gravity ? gravity * dt : glm::vec3(0.0f))) * dt;
       move = (glm::length(b->rb->velocity) + (b->rb->use_gravity ? glm::length(gravity) * dt : 0.0f)) * dt;
+      if (move > kSubstepMove && move <= 2 * kSubstepMove && Steady(*b, dt) && !b->compound && !b->parts.empty()) {
+        sliding.emplace_back(b.get(), step, move);
+        continue;
+      }
     }
     fastest = std::max(fastest, move);
+  }
+  if (fastest <= kSubstepMove && !sliding.empty()) {
+    static thread_local std::vector<ObjectPair> touching;
+    touching.clear();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+      const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+      if (m->getNumContacts() > 0) touching.push_back(Ordered(m->getBody0(), m->getBody1()));
+    }
+    std::sort(touching.begin(), touching.end());
+    for (const auto& [b, step, move] : sliding) {
+      const btCollisionObject* self = b->body.get();
+      const auto ok = [&](const ColliderEntry* e) {
+        if (e->body == b || e->placement == Placement::Inert) return true;
+        const btCollisionObject* other;
+        if (e->placement == Placement::Static && e->shape->isConvex()) other = e->object.get();
+        else if (e->placement == Placement::BodyPart && e->body->body && !e->body->compound && Steady(*e->body, dt))
+          other = e->body->body.get();
+        else return false;
+        return std::binary_search(touching.begin(), touching.end(), Ordered(self, other));
+      };
+      btVector3 lo, hi;
+      b->body->getCollisionShape()->getAabb(b->body->getWorldTransform(), lo, hi);
+      const btVector3 reach = Bt(step);
+      const btVector3 grow(kContactDistance, kContactDistance, kContactDistance);
+      btVector3 from = lo, to = hi;
+      from.setMin(lo + reach);
+      to.setMax(hi + reach);
+      const btDbvtVolume box = btDbvtVolume::FromMM(from - grow, to + grow);
+      if (AnyLeafFails(trees[physics_detail::kStaticTree]->m_root, box, ok) ||
+          AnyLeafFails(trees[physics_detail::kBodyTree]->m_root, box, ok)) {
+        fastest = std::max(fastest, move);
+        break;
+      }
+    }
   }
   return std::clamp(static_cast<int>(std::ceil(fastest / kSubstepMove)), 1, kMaxSubsteps);
 }
@@ -727,6 +815,7 @@ void PhysicsWorld::Simulate(Scene&, float dt) {
     if (!b || !b->body || b->kinematic) continue;
     const bool active = b->body->isActive();
     if (!active && b->asleep) {
+      b->stepped_velocity = glm::vec3(0.0f);
       b->rb->velocity = glm::vec3(0.0f);
       b->rb->angular_velocity = glm::vec3(0.0f);
       continue;
