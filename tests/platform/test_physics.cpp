@@ -539,6 +539,64 @@ TEST_F(PhysicsTest, CapsuleDrivenByVelocityStopsAtAWallAndSlidesAlongIt) {
   EXPECT_GT(rb->position().z, 1.8f);
 }
 
+// Running bodies step the world once a step while only what they already
+// touch is in reach; anything met on the way must still stop them in time.
+TEST_F(PhysicsTest, RunningCapsulesStopAtWhatTheyMeetWithoutSinkingIn) {
+  struct Case {
+    std::string what;
+    std::function<void(PhysicsTest&)> build;
+    std::function<glm::vec3(int step, float speed)> wanted;
+  };
+  const float face = 3.0f;  // of the wall or post met, on x
+  const auto thin_wall = [](PhysicsTest& t) { t.Box("wall", {3.025f, 2, 0}, {0.05f, 4, 20}); };
+  const std::vector<Case> cases = {
+      {"thin wall", thin_wall, [](int, float speed) { return glm::vec3(speed, 0, 0); }},
+      // Sliding along a wall it touches into a thin panel it does not.
+      {"panel along a wall",
+       [](PhysicsTest& t) {
+         t.Box("side", {0, 2, -1.05f}, {40, 4, 0.1f});
+         t.Box("panel", {3.05f, 2, -0.5f}, {0.1f, 4, 1});
+       },
+       [](int, float speed) { return glm::vec3(speed, 0, -0.5f); }},
+      // Stepping back from the wall it touches, then straight at it again.
+      {"turn back into a wall", thin_wall,
+       [](int step, float speed) { return glm::vec3(step == 3 ? -speed / 2 : speed, 0, 0); }},
+  };
+  struct Body {
+    std::string what;
+    float radius, height;
+    float dip;  // Bullet looks ahead less for a small shape: it may touch in before the push back
+  };
+  // The player's capsule and a rabbit's; the player's speed, a fleeing
+  // rabbit's and the fastest that one step allows.
+  for (const Body& body : {Body{"player", 0.5f, 2.0f, 0.01f}, Body{"rabbit", 0.16f, 0.34f, 0.05f}})
+    for (float speed : {4.0f, 5.5f, 8.0f})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + ", " + body.what + " at " + std::to_string(speed));
+        scene = std::make_unique<Scene>("running");
+        Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+        c.build(*this);
+        const float stop = face - body.radius;
+        Rigidbody* rb = Character("runner", {c.what == "turn back into a wall" ? stop - 0.3f : -2.0f, 0, 0});
+        auto* capsule = rb->gameObject().GetComponent<CapsuleCollider>();
+        capsule->radius = body.radius;
+        capsule->height = body.height;
+        capsule->center = {0, body.height / 2, 0};
+        if (c.what == "panel along a wall") rb->transform().SetPosition({-2, 0, body.radius - 1.0f});
+        Driver* drive = Drive(rb);
+        Steps(5);  // settle on the floor
+        float furthest = -100;
+        for (int i = 0; i < 120; ++i) {
+          drive->wanted = c.wanted(i, speed);
+          Steps(1);
+          furthest = std::max(furthest, rb->position().x);
+          EXPECT_NEAR(rb->position().y, 0.0f, 0.01f);
+        }
+        EXPECT_LE(furthest, stop + body.dip);
+        EXPECT_NEAR(rb->position().x, stop, 0.01f);  // it got there and stays
+      }
+}
+
 TEST_F(PhysicsTest, CapsuleLandsOnFloorsWithoutSinkingIn) {
   struct Case {
     std::string what;

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -562,6 +568,7 @@ void PhysicsWorld::Impl::WriteBack(BodyEntry& b) {
   Transform& t = rb.transform();
   t.SetPositionAndRotation(Glm(w.getOrigin()) - rot * b.com, rot);
   rb.velocity = Glm(b.body->getLinearVelocity());
+  b.stepped_velocity = rb.velocity;
   rb.angular_velocity = Glm(b.body->getAngularVelocity());
   b.seen_change = t.change_count();
   for (ColliderEntry* p : b.parts) Pose(*p);
@@ -681,9 +688,75 @@ void PhysicsWorld::BeforeSimulate(Scene&) {
   impl_->ApplyVelocities();
 }
 
-// Enough parts that no body moves more than kSubstepMove in one.
+namespace {
+
+// Whether any leaf of `root` whose bounds meet `box` fails `ok`.
+template <class Ok> bool AnyLeafFails(const btDbvtNode* root, const btDbvtVolume& box, Ok ok) {
+  if (!root) return false;
+  static thread_local std::vector<const btDbvtNode*> stack;
+  stack.clear();
+  stack.push_back(root);
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    if (!Intersect(node->volume, box)) continue;
+    if (node->isleaf()) {
+      if (!ok(static_cast<const ColliderEntry*>(node->data))) return true;
+      continue;
+    }
+    stack.push_back(node->childs[1]);
+    stack.push_back(node->childs[0]);
+  }
+  return false;
+}
+
+using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+
+ObjectPair Ordered(const btCollisionObject* a, const btCollisionObject* b) {
+  return std::less<>()(a, b) ? ObjectPair(a, b) : ObjectPair(b, a);
+}
+
+// Whether two convex objects are further apart than `gap` (margins included).
+bool FurtherThan(const btCollisionObject& a, const btCollisionObject& b, btScalar gap) {
+  btVoronoiSimplexSolver simplex;
+  btGjkEpaPenetrationDepthSolver epa;
+  btGjkPairDetector gjk(static_cast<const btConvexShape*>(a.getCollisionShape()),
+                        static_cast<const btConvexShape*>(b.getCollisionShape()), &simplex, &epa);
+  btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+  in.m_transformA = a.getWorldTransform();
+  in.m_transformB = b.getWorldTransform();
+  in.m_maximumDistanceSquared = BT_LARGE_FLOAT;
+  btPointCollector out;
+  gjk.getClosestPoints(in, out, nullptr);
+  return out.m_hasResult && out.m_distance > gap;
+}
+
+// A pair that touched at the last step's contact search: the nearest point's
+// normal (on b, toward a) and how much further apart they could be and still
+// touch at the next search.
+struct Touch {
+  ObjectPair key;
+  const btCollisionObject* a = nullptr;
+  btVector3 normal;
+  btScalar slack = 0;
+  bool operator<(const Touch& o) const { return key != o.key ? key < o.key : slack < o.slack; }
+};
+
+}  // namespace
+
+// Enough parts that no body moves more than kSubstepMove in one. A body with
+// one convex shape may move up to two parts' worth in one when everything its
+// move could reach is convex and either further away than this step can close
+// or still touching it: Bullet then holds a contact on the plane between the
+// two, and no convex thing crosses that plane by sliding along it. "Still
+// touching" is the last search's contact, unless the last step moved the two
+// apart beyond what that search would keep. Anything else in reach (a mesh, a
+// compound) still needs the parts. This keeps running animals (about 10 cm a
+// step) from stepping the whole world twice while they run in the open.
 int PhysicsWorld::Impl::SubstepsFor(float dt) const {
   float fastest = 0.0f;
+  static thread_local std::vector<std::tuple<const BodyEntry*, glm::vec3, float>> sliding;
+  sliding.clear();
   for (const auto& b : bodies) {
     if (!b || !b->body) continue;
     float move;
@@ -692,8 +765,74 @@ int PhysicsWorld::Impl::SubstepsFor(float dt) const {
       move = glm::distance(Glm(b->body->getWorldTransform().getOrigin()), b->target_origin);
     } else {
       move = (glm::length(b->rb->velocity) + (b->rb->use_gravity ? glm::length(gravity) * dt : 0.0f)) * dt;
+      if (move > kSubstepMove && move <= 2 * kSubstepMove && !b->compound && !b->parts.empty()) {
+        const glm::vec3 step = (b->rb->velocity + (b->rb->use_gravity ? gravity * dt : glm::vec3(0.0f))) * dt;
+        sliding.emplace_back(b.get(), step, move);
+        continue;
+      }
     }
     fastest = std::max(fastest, move);
+  }
+  if (fastest > kSubstepMove || sliding.empty())
+    return std::clamp(static_cast<int>(std::ceil(fastest / kSubstepMove)), 1, kMaxSubsteps);
+
+  static thread_local std::vector<Touch> touching;
+  touching.clear();
+  for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    int nearest = 0;
+    for (int k = 1; k < m->getNumContacts(); ++k)
+      if (m->getContactPoint(k).getDistance() < m->getContactPoint(nearest).getDistance()) nearest = k;
+    const btManifoldPoint& pt = m->getContactPoint(nearest);
+    touching.push_back({Ordered(m->getBody0(), m->getBody1()), m->getBody0(), pt.m_normalWorldOnB,
+                        m->getContactBreakingThreshold() - pt.getDistance()});
+  }
+  std::sort(touching.begin(), touching.end());
+  // What the last step moved it by (Bullet's pose follows the velocity it left).
+  const auto last_move = [dt](const btCollisionObject* o) {
+    if (o->getUserIndex() != physics_detail::kBodyObject) return btVector3(0, 0, 0);
+    return Bt(static_cast<const BodyEntry*>(o->getUserPointer())->stepped_velocity * dt);
+  };
+  for (const auto& [b, step, move] : sliding) {
+    const btCollisionObject* self = b->body.get();
+    const auto ok = [&](const ColliderEntry* e) {
+      if (e->body == b || e->placement == Placement::Inert) return true;
+      const btCollisionObject* other;
+      if (e->placement == Placement::Static && e->shape->isConvex()) other = e->object.get();
+      else if (e->placement == Placement::BodyPart && e->body->body && !e->body->compound && !e->body->kinematic)
+        other = e->body->body.get();
+      else return false;
+      Touch probe;
+      probe.key = Ordered(self, other);
+      probe.slack = -BT_LARGE_FLOAT;  // the pair's first record, the one with least slack
+      const auto it = std::lower_bound(touching.begin(), touching.end(), probe);
+      if (it == touching.end() || it->key != probe.key) {
+        // Not touching: fine while nothing this step can close the gap.
+        btScalar gap = move;
+        if (e->placement == Placement::BodyPart) {
+          const Rigidbody& orb = *e->body->rb;
+          gap += (glm::length(orb.velocity) + (orb.use_gravity ? glm::length(gravity) * dt : 0.0f)) * dt;
+        }
+        return FurtherThan(*self, *other, gap + 0.01f);
+      }
+      const btCollisionObject* a = it->a;
+      const btCollisionObject* bb = a == self ? other : self;
+      return (last_move(a) - last_move(bb)).dot(it->normal) < 0.5f * it->slack;
+    };
+    btVector3 lo, hi;
+    b->body->getCollisionShape()->getAabb(b->body->getWorldTransform(), lo, hi);
+    const btVector3 reach = Bt(step);
+    const btVector3 grow(0.01f, 0.01f, 0.01f);
+    btVector3 from = lo, to = hi;
+    from.setMin(lo + reach);
+    to.setMax(hi + reach);
+    const btDbvtVolume box = btDbvtVolume::FromMM(from - grow, to + grow);
+    if (AnyLeafFails(trees[physics_detail::kStaticTree]->m_root, box, ok) ||
+        AnyLeafFails(trees[physics_detail::kBodyTree]->m_root, box, ok)) {
+      fastest = std::max(fastest, move);
+      break;
+    }
   }
   return std::clamp(static_cast<int>(std::ceil(fastest / kSubstepMove)), 1, kMaxSubsteps);
 }
@@ -727,6 +866,7 @@ void PhysicsWorld::Simulate(Scene&, float dt) {
     if (!b || !b->body || b->kinematic) continue;
     const bool active = b->body->isActive();
     if (!active && b->asleep) {
+      b->stepped_velocity = glm::vec3(0.0f);
       b->rb->velocity = glm::vec3(0.0f);
       b->rb->angular_velocity = glm::vec3(0.0f);
       continue;

@@ -127,6 +127,8 @@ struct BodyEntry {
   // Bullet put it to sleep and its last pose is written back: nothing to do
   // until something wakes it.
   bool asleep = false;
+  // Its velocity after the last step (what the game set since is compared with it).
+  glm::vec3 stepped_velocity{0.0f};
 
   // Kinematic: where its transform went since the last step; the step moves
   // it there gradually (Bullet pose, centre of mass included).
