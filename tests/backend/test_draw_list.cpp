@@ -141,7 +141,7 @@ TEST_F(DrawListTest, FarCopiesAtTheLowSettingTakeTheCoarseMeshInViewAndInShadow)
   };
   const Copy copies[] = {
       {PrimitiveType::Cone, 8, 10, false},      // by the player
-      {PrimitiveType::Cone, 8, 40, false},      // farther, but still big enough to show its facets
+      {PrimitiveType::Cone, 8, 34, false},      // farther, but still big enough to show its facets
       {PrimitiveType::Cone, 8, 90, true},       // far: a few pixels wide
       {PrimitiveType::Sphere, 16, 89, true},    // far
       {PrimitiveType::Cone, 4, 91, false},      // already as coarse as it gets

@@ -41,7 +41,7 @@ class DrawList {
   static constexpr float kCoarseErrorPixels = 1.0f;
   // ...and it is at most this many pixels in radius, so that a near trunk
   // does not visibly lose facets.
-  static constexpr float kCoarseRadiusPixels = 6.0f;
+  static constexpr float kCoarseRadiusPixels = 10.0f;
   // Never around the player, however small the part (a hand, a leg).
   static constexpr float kCoarseNearest = 30.0f;
 
