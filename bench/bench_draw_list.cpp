@@ -1,7 +1,8 @@
 // Gathering one frame's draws: culling the scene's renderers against the
 // view and the sun's box, batching and sorting. Over the generated island as
 // the game shows it and over a plain of 10,000 trees seen from above. The
-// GPU copies are stand-ins, so this measures the list alone.
+// GPU copies are stand-ins, so this measures the list alone. The forest also
+// at the low setting, where far trees take their coarse meshes.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -52,19 +53,22 @@ Frustum SunBox(const glm::vec3& eye) {
   return Frustum::FromMatrix(glm::orthoLH_NO(-40.0f, 40.0f, -40.0f, 40.0f, 0.0f, 200.0f) * view);
 }
 
-void Measure(benchmark::State& state, const Scene& scene, const Camera& camera) {
+void Measure(benchmark::State& state, const Scene& scene, const Camera& camera,
+             ShadowQuality quality = ShadowQuality::High) {
   StandInMeshes meshes;
   DrawList list;
   const glm::mat4 view_proj = camera.projectionMatrix() * camera.worldToCameraMatrix();
   const Frustum view = Frustum::FromMatrix(view_proj);
   const glm::vec3 eye = camera.transform().position();
   const Frustum sun = SunBox(eye);
+  const float focal = CoarseFocalPixels(quality, camera, 720);
   for (auto _ : state) {
-    list.Build(scene, view, eye, &sun, meshes);
+    list.Build(scene, view, eye, &sun, meshes, focal);
     benchmark::DoNotOptimize(list.instances.data());
   }
   state.counters["renderers"] = static_cast<double>(list.renderers);
   state.counters["drawn"] = static_cast<double>(list.instances.size());
+  state.counters["coarse"] = static_cast<double>(list.coarse);
 }
 
 void Island(benchmark::State& state) {
@@ -85,7 +89,7 @@ void Island(benchmark::State& state) {
   std::filesystem::remove_all(data);
 }
 
-void Forest(benchmark::State& state) {
+void Forest(benchmark::State& state, ShadowQuality quality) {
   Scene scene("Forest");
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> jitter(-0.8f, 0.8f);
@@ -110,10 +114,11 @@ void Forest(benchmark::State& state) {
   camera->far_clip = 400;
   eye->transform().SetPosition({0, 60, -70});
   eye->transform().LookAt({0, 0, 0});
-  Measure(state, scene, *camera);
+  Measure(state, scene, *camera, quality);
 }
 
 }  // namespace
 
 BENCHMARK(Island)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Forest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Forest, high, ShadowQuality::High)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Forest, low, ShadowQuality::Low)->Unit(benchmark::kMicrosecond);

@@ -80,9 +80,9 @@ void PrintBench(const BenchTimes& b, double total, const SdlWindow& window, cons
   const double mean = total / n;
   std::printf(
       "hollowfen: bench %ld frames at %dx%d on %s: %.2f ms a frame (%.0f fps); rules %.2f ms, draw %.2f ms, "
-      "present %.2f ms; %zu renderers, %zu instances, %zu draw calls\n",
+      "present %.2f ms; %zu renderers, %zu instances (%zu coarse), %zu draw calls\n",
       b.frames, px.x, px.y, window.rendererName().c_str(), mean * 1e3, 1.0 / mean, b.rules / n * 1e3, b.draw / n * 1e3,
-      b.swap / n * 1e3, stats.renderers, stats.instances, stats.draws);
+      b.swap / n * 1e3, stats.renderers, stats.instances, stats.coarse, stats.draws);
 }
 
 // Seconds since the kernel started this process (before the loader and

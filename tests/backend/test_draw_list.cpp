@@ -2,6 +2,7 @@
 // batches go front to back within a queue and blended ones back to front,
 // what neither the view nor the sun's box holds is left out, and alternating
 // materials keep their own batches (the list remembers recent materials).
+// At the low setting far copies of round primitives take coarse meshes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "backend/sdl/draw_list.h"
 #include "backend/sdl/frustum.h"
 #include "platform/game_object.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene.h"
@@ -51,10 +53,10 @@ class DrawListTest : public ::testing::Test {
     return r;
   }
   // Looking down +z from the origin, 100 units deep.
-  void Build(const Frustum* sun = nullptr) {
+  void Build(const Frustum* sun = nullptr, float focal_pixels = 0) {
     const glm::mat4 view_proj = glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 100.0f) *
                                 glm::lookAtLH(glm::vec3(0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
-    list.Build(scene, Frustum::FromMatrix(view_proj), glm::vec3(0), sun, meshes);
+    list.Build(scene, Frustum::FromMatrix(view_proj), glm::vec3(0), sun, meshes, focal_pixels);
   }
   // The z of each instance a batch draws.
   std::vector<float> Depths(const DrawBatch& b) const {
@@ -127,6 +129,73 @@ TEST_F(DrawListTest, CastersAreThoseInTheSunsBoxSeenOrNot) {
   EXPECT_EQ(seen, 3u);
   Build();  // no sun: no casters
   EXPECT_TRUE(list.casters.empty());
+}
+
+TEST_F(DrawListTest, FarCopiesAtTheLowSettingTakeTheCoarseMeshInViewAndInShadow) {
+  // Half-unit cones and spheres along the view (a bush's size), at 1280x720.
+  struct Copy {
+    PrimitiveType shape;
+    int segments;
+    float z;
+    bool coarse_at_low;
+  };
+  const Copy copies[] = {
+      {PrimitiveType::Cone, 8, 10, false},      // by the player
+      {PrimitiveType::Cone, 8, 34, false},      // farther, but still big enough to show its facets
+      {PrimitiveType::Cone, 8, 90, true},       // far: a few pixels wide
+      {PrimitiveType::Sphere, 16, 89, true},    // far
+      {PrimitiveType::Cone, 4, 91, false},      // already as coarse as it gets
+      {PrimitiveType::Sphere, 6, 92, false},    // fewer rings would make a spinning top
+      {PrimitiveType::Box, 16, 93, false},      // no segments to drop
+      {PrimitiveType::Cylinder, 22, 94, true},  // far, and a different shape from the cone
+  };
+  std::vector<MeshFilter*> filters;
+  for (const Copy& c : copies) {
+    MeshRenderer* r = Add(c.shape, {0, 0, c.z}, red);
+    auto* f = r->gameObject().GetComponent<MeshFilter>();
+    f->segments = c.segments;
+    f->radius = 0.5f;
+    f->height = 1.0f;
+    filters.push_back(f);
+  }
+  GameObject* eye = scene.CreateObject("eye");
+  auto* camera = eye->AddComponent<Camera>();
+  auto* flat = scene.CreateObject("flat eye")->AddComponent<Camera>();
+  flat->orthographic = true;
+  const Frustum sun = Frustum::FromMatrix(glm::orthoLH_NO(-100.0f, 100.0f, -100.0f, 100.0f, 0.0f, 100.0f) *
+                                          glm::lookAtLH(glm::vec3(0, 50, 0), glm::vec3(0), glm::vec3(0, 0, 1)));
+  struct Setting {
+    const char* what;
+    ShadowQuality quality;
+    const Camera* camera;
+    int height;
+  };
+  const Setting settings[] = {{"low", ShadowQuality::Low, camera, 720},
+                              {"high", ShadowQuality::High, camera, 720},
+                              {"off", ShadowQuality::Off, camera, 720},
+                              {"low, orthographic lens", ShadowQuality::Low, flat, 720}};
+  for (const Setting& setting : settings) {
+    const bool low = setting.quality == ShadowQuality::Low && !setting.camera->orthographic;
+    Build(&sun, CoarseFocalPixels(setting.quality, *setting.camera, setting.height));
+    // Each copy's index count in the main pass and in the shadow pass, by its z.
+    for (const auto* batches : {&list.opaque, &list.casters}) {
+      size_t found = 0;
+      for (const DrawBatch& b : *batches)
+        for (float z : Depths(b))
+          for (size_t i = 0; i < std::size(copies); ++i) {
+            if (copies[i].z != z) continue;
+            ++found;
+            const auto& want = copies[i].coarse_at_low && low ? filters[i]->coarseMesh() : filters[i]->mesh();
+            ASSERT_NE(want, nullptr);
+            EXPECT_EQ(b.mesh->index_count, want->triangles.size())
+                << setting.what << (batches == &list.casters ? ", shadow" : ", view") << ", copy at " << z;
+          }
+      EXPECT_EQ(found, std::size(copies)) << setting.what;
+    }
+  }
+  // More pixels show the same copies bigger: at 2560 rows none is small enough.
+  Build(&sun, CoarseFocalPixels(ShadowQuality::Low, *camera, 2560));
+  EXPECT_EQ(list.coarse, 0u);
 }
 
 }  // namespace

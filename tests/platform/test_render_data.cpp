@@ -292,6 +292,59 @@ TEST_F(SceneRenderTest, MeshFilterBuildsItsPrimitiveAndRendererBoundsFollowTheTr
   EXPECT_EQ(re->materials.size(), 1u);
 }
 
+TEST_F(SceneRenderTest, CoarseMeshKeepsTheOutlineWithFewerVerticesAndIsShared) {
+  struct Case {
+    PrimitiveType shape;
+    int segments;
+    int coarse;  // 0: none
+  };
+  const Case cases[] = {{PrimitiveType::Cone, 8, 5},    {PrimitiveType::Cylinder, 22, 11},
+                        {PrimitiveType::Sphere, 16, 8}, {PrimitiveType::Capsule, 9, 6},
+                        {PrimitiveType::Disc, 14, 7},   {PrimitiveType::Cone, 5, 0},
+                        {PrimitiveType::Sphere, 6, 0},  {PrimitiveType::Box, 16, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("shape " + std::to_string(static_cast<int>(c.shape)) + " of " + std::to_string(c.segments));
+    MeshFilter* f[2];
+    for (auto*& filter : f) {
+      filter = scene.CreateObject("round")->AddComponent<MeshFilter>();
+      filter->primitive = c.shape;
+      filter->segments = c.segments;
+      filter->radius = 2.0f;
+      filter->height = 3.0f;
+    }
+    EXPECT_EQ(MeshFilter::CoarseSegments(c.shape, c.segments), c.coarse);
+    const auto& coarse = f[0]->coarseMesh();
+    if (!c.coarse) {
+      EXPECT_EQ(coarse, nullptr);
+      EXPECT_EQ(f[0]->coarseError(), 0.0f);
+      continue;
+    }
+    ASSERT_NE(coarse, nullptr);
+    EXPECT_EQ(coarse, f[1]->coarseMesh());  // built once for every copy
+    const Mesh& full = *f[0]->mesh();
+    EXPECT_LT(coarse->vertexCount(), full.vertexCount());
+    // Same height; the round side's reach (radius 2) shrinks by at most the stated share.
+    const float error = f[0]->coarseError();
+    EXPECT_GT(error, 0.0f);
+    EXPECT_FLOAT_EQ(coarse->bounds.extents.y, full.bounds.extents.y);
+    EXPECT_LE(coarse->bounds.extents.x, 2.0f + 1e-5f);
+    EXPECT_GE(coarse->bounds.extents.x, 2.0f * (1.0f - error) - 1e-5f);
+  }
+  // A mesh from code has no coarse copy; Rebuild brings the primitive's back.
+  MeshFilter* f = scene.CreateObject("code")->AddComponent<MeshFilter>();
+  f->primitive = PrimitiveType::Cone;
+  f->segments = 8;
+  ASSERT_NE(f->coarseMesh(), nullptr);
+  f->SetMesh(std::make_shared<Mesh>(Primitives::Cone(0.5f, 1.0f, 8)));
+  EXPECT_EQ(f->coarseMesh(), nullptr);
+  f->Rebuild();
+  f->segments = 16;
+  f->Rebuild();
+  ASSERT_NE(f->coarseMesh(), nullptr);
+  EXPECT_EQ(f->coarseMesh()->vertexCount(),
+            MeshFilter::PrimitiveMesh(PrimitiveType::Cone, glm::vec3(1), 0.5f, 2.0f, 8)->vertexCount());
+}
+
 TEST_F(SceneRenderTest, SunIsTheChosenLightElseTheFirstEnabled) {
   EXPECT_EQ(RenderSettings::Sun(), nullptr);
   GameObject* a = scene.CreateObject("a");

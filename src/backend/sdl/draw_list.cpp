@@ -1,11 +1,13 @@
 #include "backend/sdl/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <tuple>
 
 #include "backend/sdl/frustum.h"
 #include "platform/game_object.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer_list.h"
@@ -36,6 +38,10 @@ bool CastsInto(const Material& m) {
   return m.blend_mode != BlendMode::Cutout || m.color.w >= m.cutoff;
 }
 
+// The middle extent: a round shape's radius however it is turned (a lying log's
+// length and a disc's flatness are the other two).
+float RoundRadius(const glm::vec3& e) { return std::max(std::min(e.x, e.y), std::min(std::max(e.x, e.y), e.z)); }
+
 }  // namespace
 
 void DrawList::Clear() {
@@ -56,6 +62,7 @@ void DrawList::Clear() {
   recent_meshes_.fill({nullptr, nullptr});
   recent_mesh_next_ = 0;
   renderers = 0;
+  coarse = 0;
 }
 
 const GpuMesh* DrawList::GpuFor(const std::shared_ptr<Mesh>& mesh, MeshSource& meshes) {
@@ -91,7 +98,7 @@ uint32_t DrawList::Lookup(const Material& m) {
 }
 
 void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& eye, const Frustum* shadow_box,
-                     MeshSource& meshes) {
+                     MeshSource& meshes, float focal_pixels) {
   Clear();
   const RendererList* list = scene.FindService<RendererList>();
   if (!list) return;
@@ -103,13 +110,21 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
     const bool seen = view.Intersects(world);
     const bool casts = r->cast_shadows && shadow_box && shadow_box->Intersects(world);
     if (!seen && !casts) continue;
-    const GpuMesh* gpu = GpuFor(filter->mesh(), meshes);
+    const float depth = glm::length(world.center - eye);
+    const GpuMesh* gpu = nullptr;
+    if (focal_pixels > 0 && depth > kCoarseNearest && !r->outline) {
+      if (const auto& coarse_mesh = filter->coarseMesh()) {
+        const float share = std::max(filter->coarseError() / kCoarseErrorPixels, 1.0f / kCoarseRadiusPixels);
+        if (depth > focal_pixels * share * RoundRadius(world.extents)) gpu = GpuFor(coarse_mesh, meshes);
+        if (gpu) ++coarse;
+      }
+    }
+    if (!gpu) gpu = GpuFor(filter->mesh(), meshes);
     if (!gpu) continue;
     const glm::mat4& model = r->transform().localToWorldMatrix();
 
     const auto instance = static_cast<uint32_t>(scratch_.size());
     scratch_.push_back(InstanceOf(model));
-    const float depth = glm::length(world.center - eye);
     if (r->outline) {
       // A hover outline is only the line around the mesh, never the mesh itself.
       // `first` holds the scratch index until the outlines get their copies below.
@@ -156,6 +171,11 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
     o.first = static_cast<uint32_t>(instances.size());
     instances.push_back(scratch_[scratch]);
   }
+}
+
+float CoarseFocalPixels(ShadowQuality quality, const Camera& camera, int height_pixels) {
+  if (quality != ShadowQuality::Low || camera.orthographic || camera.fov <= 0 || height_pixels <= 0) return 0;
+  return static_cast<float>(height_pixels) / (2.0f * std::tan(glm::radians(camera.fov) * 0.5f));
 }
 
 uint64_t DrawList::GroupOf(const Item& i) {

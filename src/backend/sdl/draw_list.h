@@ -14,9 +14,11 @@
 
 #include "backend/sdl/gl_mesh_cache.h"
 #include "platform/render/material.h"
+#include "platform/render/shadow_quality.h"
 
 namespace hollowfen {
 
+class Camera;
 class Scene;
 struct Frustum;
 
@@ -34,9 +36,20 @@ struct DrawBatch {
 
 class DrawList {
  public:
-  // `shadow_box` null: no shadow casters this frame.
+  // A copy takes its filter's coarse mesh, in the view and in the shadow,
+  // once its outline would move by under this many pixels...
+  static constexpr float kCoarseErrorPixels = 1.0f;
+  // ...and it is at most this many pixels in radius, so that a near trunk
+  // does not visibly lose facets.
+  static constexpr float kCoarseRadiusPixels = 10.0f;
+  // Never around the player, however small the part (a hand, a leg).
+  static constexpr float kCoarseNearest = 30.0f;
+
+  // `shadow_box` null: no shadow casters this frame. `focal_pixels`: the
+  // lens's pixels per unit of size at unit distance, for the coarse meshes;
+  // 0 draws every copy with its own mesh.
   void Build(const Scene& scene, const Frustum& view, const glm::vec3& eye, const Frustum* shadow_box,
-             MeshSource& meshes);
+             MeshSource& meshes, float focal_pixels = 0.0f);
 
   std::vector<Material> materials;
   std::vector<InstanceData> instances;
@@ -45,6 +58,7 @@ class DrawList {
   std::vector<DrawBatch> casters;
   std::vector<DrawBatch> outlines;
   size_t renderers = 0;  // seen this frame (before culling)
+  size_t coarse = 0;     // copies drawn with their coarse mesh
 
  private:
   struct Item {
@@ -70,8 +84,13 @@ class DrawList {
   std::vector<std::vector<uint32_t>> material_buckets_;  // hash -> materials, open hashing
   std::array<uint32_t, 4> recent_{};                     // materials interned last
   size_t recent_next_ = 0;
-  std::array<std::pair<const Mesh*, const GpuMesh*>, 4> recent_meshes_{};  // this frame's look-ups
+  std::array<std::pair<const Mesh*, const GpuMesh*>, 8> recent_meshes_{};  // this frame's look-ups
   size_t recent_mesh_next_ = 0;
 };
+
+// The `focal_pixels` for DrawList::Build: coarse meshes only where the player
+// chose cheap frames (the low setting, a perspective lens); 0 otherwise, so the
+// high setting draws every copy as authored.
+float CoarseFocalPixels(ShadowQuality quality, const Camera& camera, int height_pixels);
 
 }  // namespace hollowfen

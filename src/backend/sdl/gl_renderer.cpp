@@ -154,9 +154,11 @@ void GlRenderer::Render(const Scene* scene, const glm::ivec2& drawable, float pi
   const glm::mat4 view_proj = camera->projectionMatrix() * camera->worldToCameraMatrix();
   const Frustum view = Frustum::FromMatrix(view_proj);
   const Frustum shadow_box = Frustum::FromMatrix(caster_crop_ * light_view_proj_);
-  list_.Build(*scene, view, camera->transform().position(), shadows_ ? &shadow_box : nullptr, *meshes_);
+  list_.Build(*scene, view, camera->transform().position(), shadows_ ? &shadow_box : nullptr, *meshes_,
+              CoarseFocalPixels(quality_, *camera, drawable.y));
   meshes_->UploadInstances(list_.instances);
   stats_.renderers = list_.renderers;
+  stats_.coarse = list_.coarse;
 
   if (shadows_) ShadowPass();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

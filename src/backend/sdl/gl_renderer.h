@@ -24,6 +24,7 @@ struct RenderStats {
   size_t renderers = 0;
   size_t draws = 0;      // draw calls, shadow pass included
   size_t instances = 0;  // copies drawn in the main pass
+  size_t coarse = 0;     // copies drawn with their coarse mesh
 };
 
 class GlRenderer {

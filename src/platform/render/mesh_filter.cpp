@@ -1,8 +1,12 @@
 #include "platform/render/mesh_filter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <tuple>
+
+#include <glm/gtc/constants.hpp>
 
 namespace hollowfen {
 
@@ -49,14 +53,51 @@ const std::shared_ptr<Mesh>& MeshFilter::mesh() {
   return mesh_;
 }
 
+int MeshFilter::CoarseSegments(PrimitiveType type, int segments) {
+  int floor = 0;
+  switch (type) {
+    case PrimitiveType::Cylinder:
+    case PrimitiveType::Cone:
+    case PrimitiveType::Disc: floor = 5; break;
+    // Rings follow segments: below six a ball turns into a spinning top.
+    case PrimitiveType::Sphere:
+    case PrimitiveType::Capsule: floor = 6; break;
+    default: return 0;
+  }
+  const int coarse = std::max(floor, (segments + 1) / 2);
+  return coarse < segments ? coarse : 0;
+}
+
+const std::shared_ptr<Mesh>& MeshFilter::coarseMesh() {
+  if (!coarse_built_) {
+    coarse_built_ = true;
+    const int coarse = from_code_ ? 0 : CoarseSegments(primitive, segments);
+    if (coarse > 0) {
+      coarse_ = PrimitiveMesh(primitive, size, radius, height, coarse);
+      // A regular n-gon's edge midpoints lie at cos(pi / n) of its radius.
+      const auto inset = [](int n) { return 1.0f - std::cos(glm::pi<float>() / static_cast<float>(n)); };
+      coarse_error_ = inset(coarse) - inset(std::max(segments, 3));
+    }
+  }
+  return coarse_;
+}
+
 void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
   mesh_ = std::move(mesh);
   from_code_ = mesh_ != nullptr;
+  DropCoarse();
 }
 
 void MeshFilter::Rebuild() {
   mesh_.reset();
   from_code_ = false;
+  DropCoarse();
+}
+
+void MeshFilter::DropCoarse() {
+  coarse_.reset();
+  coarse_error_ = 0;
+  coarse_built_ = false;
 }
 
 }  // namespace hollowfen

@@ -35,12 +35,27 @@ class MeshFilter : public Component {
   // Drops the built primitive so that changed shape fields take effect.
   void Rebuild();
 
+  // The same primitive with fewer segments, for copies too far away for the
+  // difference to show; null for meshes set by code and shapes already coarse.
+  // Built on first use and shared like mesh().
+  const std::shared_ptr<Mesh>& coarseMesh();
+  // How far the coarse mesh's outline lies inside this one's, as a share of
+  // the round radius (valid once coarseMesh() was called; 0 without one).
+  float coarseError() const { return coarse_error_; }
+  // The segments of that coarse shape, 0 when there is none.
+  static int CoarseSegments(PrimitiveType type, int segments);
+
   // The mesh a primitive description stands for (shared, cached while used).
   static std::shared_ptr<Mesh> PrimitiveMesh(PrimitiveType type, const glm::vec3& size, float radius, float height,
                                              int segments);
 
  private:
+  void DropCoarse();
+
   std::shared_ptr<Mesh> mesh_;
+  std::shared_ptr<Mesh> coarse_;
+  float coarse_error_ = 0;
+  bool coarse_built_ = false;
   bool from_code_ = false;
 };
 
