@@ -9,12 +9,12 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "backend/sdl/draw_list.h"
 #include "backend/sdl/frustum.h"
+#include "backend/sdl/host_mesh_source.h"
 #include "platform/asset_database.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
@@ -31,22 +31,6 @@ using namespace hollowfen;
 
 namespace {
 
-class StandInMeshes : public MeshSource {
- public:
-  const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh) override {
-    if (!mesh || mesh->vertices.empty()) return nullptr;
-    GpuMesh& g = meshes_[mesh.get()];
-    if (g.submeshes.empty()) {
-      for (int i = 0; i < mesh->subMeshCount(); ++i) g.submeshes.push_back(mesh->GetSubMesh(i));
-      g.index_count = mesh->triangles.size();
-    }
-    return &g;
-  }
-
- private:
-  std::unordered_map<const Mesh*, GpuMesh> meshes_;
-};
-
 // The sun's box as the window fits it: a square around the view, from above.
 Frustum SunBox(const glm::vec3& eye) {
   const glm::mat4 view = glm::lookAtLH(eye + glm::vec3(30, 80, 20), eye, glm::vec3(0, 1, 0));
@@ -55,7 +39,7 @@ Frustum SunBox(const glm::vec3& eye) {
 
 void Measure(benchmark::State& state, const Scene& scene, const Camera& camera,
              ShadowQuality quality = ShadowQuality::High) {
-  StandInMeshes meshes;
+  HostMeshSource meshes;
   DrawList list;
   const glm::mat4 view_proj = camera.projectionMatrix() * camera.worldToCameraMatrix();
   const Frustum view = Frustum::FromMatrix(view_proj);

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "backend/sdl/draw_list.h"
 #include "backend/sdl/frustum.h"
+#include "backend/sdl/host_mesh_source.h"
 #include "platform/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_filter.h"
@@ -23,22 +23,6 @@
 using namespace hollowfen;
 
 namespace {
-
-class StandInMeshes : public MeshSource {
- public:
-  const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh) override {
-    if (!mesh || mesh->vertices.empty()) return nullptr;
-    GpuMesh& g = meshes_[mesh.get()];
-    if (g.submeshes.empty()) {
-      for (int i = 0; i < mesh->subMeshCount(); ++i) g.submeshes.push_back(mesh->GetSubMesh(i));
-      g.index_count = mesh->triangles.size();
-    }
-    return &g;
-  }
-
- private:
-  std::unordered_map<const Mesh*, GpuMesh> meshes_;
-};
 
 class DrawListTest : public ::testing::Test {
  protected:
@@ -66,7 +50,7 @@ class DrawListTest : public ::testing::Test {
   }
 
   Scene scene{"draw list"};
-  StandInMeshes meshes;
+  HostMeshSource meshes;
   DrawList list;
   const glm::vec4 red{1, 0, 0, 1}, green{0, 1, 0, 1};
 };
