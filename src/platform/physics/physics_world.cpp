@@ -14,6 +14,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/dbvt_walk.h"
 #include "platform/physics/physics_world_impl.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh.h"
@@ -692,22 +693,8 @@ namespace {
 
 // Whether any leaf of `root` whose bounds meet `box` fails `ok`.
 template <class Ok> bool AnyLeafFails(const btDbvtNode* root, const btDbvtVolume& box, Ok ok) {
-  if (!root) return false;
-  static thread_local std::vector<const btDbvtNode*> stack;
-  stack.clear();
-  stack.push_back(root);
-  while (!stack.empty()) {
-    const btDbvtNode* node = stack.back();
-    stack.pop_back();
-    if (!Intersect(node->volume, box)) continue;
-    if (node->isleaf()) {
-      if (!ok(static_cast<const ColliderEntry*>(node->data))) return true;
-      continue;
-    }
-    stack.push_back(node->childs[1]);
-    stack.push_back(node->childs[0]);
-  }
-  return false;
+  return !physics_detail::VisitLeavesInBox(root, box,
+                                           [&](void* data) { return ok(static_cast<const ColliderEntry*>(data)); });
 }
 
 using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;

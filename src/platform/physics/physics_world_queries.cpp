@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/game_object.h"
+#include "platform/physics/dbvt_walk.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/physics_world_impl.h"
@@ -141,24 +142,12 @@ class RayWalk {
   glm::vec3 inv_;
 };
 
-// The leaves whose bounds meet `box`, appended to `out` (Bullet's own walk
-// allocates its stack at every call).
+// The leaves whose bounds meet `box`, appended to `out`.
 void LeavesInBox(const btDbvtNode* root, const btDbvtVolume& box, std::vector<ColliderEntry*>& out) {
-  if (!root) return;
-  static thread_local std::vector<const btDbvtNode*> stack;
-  stack.clear();
-  stack.push_back(root);
-  while (!stack.empty()) {
-    const btDbvtNode* node = stack.back();
-    stack.pop_back();
-    if (!Intersect(node->volume, box)) continue;
-    if (node->isleaf()) {
-      out.push_back(static_cast<ColliderEntry*>(node->data));
-      continue;
-    }
-    stack.push_back(node->childs[1]);
-    stack.push_back(node->childs[0]);
-  }
+  physics_detail::VisitLeavesInBox(root, box, [&](void* data) {
+    out.push_back(static_cast<ColliderEntry*>(data));
+    return true;
+  });
 }
 
 struct CollectLeaves : btDbvt::ICollide {

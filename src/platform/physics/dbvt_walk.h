@@ -1,0 +1,32 @@
+#pragma once
+// A walk over the leaves of one of Bullet's bounding-volume trees that meet a
+// box, without the stack Bullet's own walk allocates at every call.
+#include <vector>
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+namespace hollowfen::physics_detail {
+
+// Calls `visit(leaf_data)` for each leaf of `root` whose bounds meet `box`,
+// until it returns false. Returns whether the walk ran to the end.
+template <class Visit> bool VisitLeavesInBox(const btDbvtNode* root, const btDbvtVolume& box, Visit visit) {
+  if (!root) return true;
+  // One stack per caller (each lambda is its own instantiation), reused.
+  static thread_local std::vector<const btDbvtNode*> stack;
+  stack.clear();
+  stack.push_back(root);
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    if (!Intersect(node->volume, box)) continue;
+    if (node->isleaf()) {
+      if (!visit(node->data)) return false;
+      continue;
+    }
+    stack.push_back(node->childs[1]);
+    stack.push_back(node->childs[0]);
+  }
+  return true;
+}
+
+}  // namespace hollowfen::physics_detail
