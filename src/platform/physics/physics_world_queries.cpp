@@ -107,15 +107,8 @@ class RayWalk {
 
   // Whether the ray meets `box` within max_t.
   bool Meets(const Bounds& box, float max_t) const {
-    const glm::vec3 lo = box.min(), hi = box.max();
-    float t0 = 0.0f, t1 = max_t;
-    for (int i = 0; i < 3; ++i) {
-      float a = (lo[i] - o_[i]) * inv_[i], b = (hi[i] - o_[i]) * inv_[i];
-      if (a > b) std::swap(a, b);
-      t0 = std::max(t0, a);
-      t1 = std::min(t1, b);
-    }
-    return t0 <= t1;
+    float t_near;
+    return Slabs(box.min(), box.max(), max_t, t_near);
   }
 
  private:
@@ -127,6 +120,11 @@ class RayWalk {
   bool Enter(const btDbvtNode* node, float max_t, float& t_near) const {
     const btVector3& lo = node->volume.Mins();
     const btVector3& hi = node->volume.Maxs();
+    return Slabs(glm::vec3(lo.x(), lo.y(), lo.z()), glm::vec3(hi.x(), hi.y(), hi.z()), max_t, t_near);
+  }
+
+  // Whether the ray meets the box [lo, hi] within max_t; t_near is where it enters.
+  bool Slabs(const glm::vec3& lo, const glm::vec3& hi, float max_t, float& t_near) const {
     float t0 = 0.0f, t1 = max_t;
     for (int i = 0; i < 3; ++i) {
       float a = (lo[i] - o_[i]) * inv_[i], b = (hi[i] - o_[i]) * inv_[i];
