@@ -820,6 +820,36 @@ TEST_F(PhysicsTest, MovedStaticsKinematicsAndChangedShapesAreFollowed) {
   EXPECT_EQ(FirstHit({3, 5, 50}, -kUp, 10, ~0, false), "rock");
 }
 
+// Statics are only read again when their transform moved: a parent's move
+// must still reach its children, also after removals have packed the world's
+// lists.
+TEST_F(PhysicsTest, StaticsFollowTheirParentAfterManyWereRemoved) {
+  GameObject* yard = Object("yard", {0, 0, 0});
+  std::vector<GameObject*> crates;
+  for (int i = 0; i < 200; ++i) {
+    GameObject* go = Object("crate" + std::to_string(i), {2.0f * static_cast<float>(i), 0, 0}, yard);
+    go->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    crates.push_back(go);
+  }
+  Steps(1);
+  for (int i = 0; i < 200; i += 2) scene->DestroyImmediate(crates[i]);
+  Steps(1);
+  yard->transform().SetPosition({0, 0, 50});
+  crates[101]->transform().SetLocalPosition({300, 0, 0});  // where crate150 was
+  Steps(1);
+
+  struct Probe {
+    glm::vec3 at;
+    std::string expect;
+  };
+  const Probe probes[] = {
+      {{2, 5, 0}, "none"},        {{2, 5, 50}, "crate1"}, {{4, 5, 50}, "none"},
+      {{398, 5, 50}, "crate199"}, {{398, 5, 0}, "none"},  {{300, 5, 50}, "crate101"},
+      {{202, 5, 50}, "none"},     {{202, 5, 0}, "none"},  {{300, 5, 0}, "none"},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(FirstHit(p.at, -kUp, 10, ~0, false), p.expect) << p.at.x << ", " << p.at.z;
+}
+
 TEST_F(PhysicsTest, RunsAreDeterministic) {
   auto run = [this] {
     scene = std::make_unique<Scene>("determinism");

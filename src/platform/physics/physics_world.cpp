@@ -206,6 +206,7 @@ void PhysicsWorld::Add(Collider& collider) {
   e->serial = m.next_serial++;
   e->index = m.entries.size();
   collider.entry_ = e.get();
+  m.sync.emplace_back();
   m.BuildShape(*e);
   m.InsertLeaf(*e);
   e->fresh = true;
@@ -225,6 +226,7 @@ void PhysicsWorld::Remove(Collider& collider) {
   if (e->revised) std::erase(m.revised, e);
   if (e->queued) std::erase(m.pending, e);
   collider.entry_ = nullptr;
+  m.sync[e->index] = {};
   m.entries[e->index].reset();
   ++m.entry_holes;
   m.collider_list_dirty = true;
@@ -264,8 +266,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
   e.stamp = StampOf(e.desc);
   e.scale = t.lossyScale();
   e.xform = &t;
-  e.seen_change = t.change_count();
   e.watch = e.collider->WatchShape();
+  sync[e.index] = {&t, t.change_count(), e.watch};
   e.geom = PlaceShape(e.desc, t);
   e.bounds = e.geom.bounds();
   e.shape.reset();
@@ -308,7 +310,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
 // The transform moved: same shape, new pose.
 void PhysicsWorld::Impl::Pose(ColliderEntry& e) {
   const Transform& t = *e.xform;
-  e.seen_change = t.change_count();
+  sync[e.index].seen_change = t.change_count();
   PoseShape(e.geom, e.desc, t);
   // A static moved away from or into sleeping bodies: they must see it.
   if (e.placement == Placement::Static) WakeAround(e.bounds);
@@ -581,7 +583,7 @@ void PhysicsWorld::Impl::WriteBack(BodyEntry& b) {
 void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
   Collider& c = *e.collider;
   const Transform& t = *e.xform;
-  const bool moved = t.change_count() != e.seen_change;
+  const bool moved = t.change_count() != sync[e.index].seen_change;
   if (!moved && !e.revised && !e.fresh && !e.watch) return;
   bool reshape = false;
   if (e.revised || e.fresh || e.watch) {
@@ -628,8 +630,14 @@ void PhysicsWorld::Impl::SortLeaf(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::SyncAll() {
-  for (auto& e : entries)
-    if (e) SyncCollider(*e);
+  // New and revised entries are read whatever their transforms did; the rest
+  // only when their transform moved (or their shape is watched).
+  for (ColliderEntry* e : fresh) SyncCollider(*e);
+  for (ColliderEntry* e : revised) SyncCollider(*e);
+  for (size_t i = 0; i < sync.size(); ++i) {
+    const physics_detail::SyncSlot& s = sync[i];
+    if (s.xform && (s.watch || s.xform->change_count() != s.seen_change)) SyncCollider(*entries[i]);
+  }
   // In enabling order, as Bullet's results depend on it.
   std::sort(pending.begin(), pending.end(),
             [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
@@ -669,6 +677,7 @@ void PhysicsWorld::Revised(Collider& collider) {
 void PhysicsWorld::Impl::Compact() {
   if (entry_holes > 64 && entry_holes * 4 > entries.size()) {
     std::erase_if(entries, [](const std::unique_ptr<ColliderEntry>& e) { return !e; });
+    std::erase_if(sync, [](const physics_detail::SyncSlot& s) { return !s.xform; });
     for (size_t i = 0; i < entries.size(); ++i) entries[i]->index = i;
     entry_holes = 0;
   }

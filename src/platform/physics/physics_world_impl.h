@@ -82,7 +82,6 @@ struct ColliderEntry {
   MeshStamp stamp;
   glm::vec3 scale{1.0f};
   const Transform* xform = nullptr;  // the collider's; lives as long as the entry
-  uint32_t seen_change = 0;          // xform's change counter when last posed
   bool watch = false;                // its shape is compared every step
 
   WorldShape geom;
@@ -137,6 +136,14 @@ struct BodyEntry {
   glm::quat target_rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// What the step's sync reads of every entry, kept apart from the entries so
+// the walk over thousands of them touches one small array and the transforms.
+struct SyncSlot {
+  const Transform* xform = nullptr;  // null for a removed entry
+  uint32_t seen_change = 0;          // xform's change counter when last posed
+  bool watch = false;                // the entry's shape is compared every step
+};
+
 // One trigger contact: the two entries by serial (lower first).
 struct TriggerContact {
   uint64_t a = 0, b = 0;
@@ -167,6 +174,7 @@ struct PhysicsWorld::Impl {
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
   std::vector<std::unique_ptr<ColliderEntry>> entries;  // by serial; null slots were removed
+  std::vector<physics_detail::SyncSlot> sync;           // one per slot of entries
   size_t entry_holes = 0;
   std::vector<std::unique_ptr<BodyEntry>> bodies;  // by enabling order; null slots were removed
   size_t body_holes = 0;
