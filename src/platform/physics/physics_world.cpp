@@ -712,8 +712,11 @@ ObjectPair Ordered(const btCollisionObject* a, const btCollisionObject* b) {
   return std::less<>()(a, b) ? ObjectPair(a, b) : ObjectPair(b, a);
 }
 
-// Whether two convex objects are further apart than `gap` (margins included).
-bool FurtherThan(const btCollisionObject& a, const btCollisionObject& b, btScalar gap) {
+// Whether two convex objects stay apart while `a` moves by `move` against `b`
+// and each turns by up to `turn` at its surface (margins included). Along the
+// line between their nearest points the move may close at most the gap, so
+// sliding past each other is fine however fast.
+bool StaysApart(const btCollisionObject& a, const btCollisionObject& b, const btVector3& move, btScalar turn) {
   btVoronoiSimplexSolver simplex;
   btGjkEpaPenetrationDepthSolver epa;
   btGjkPairDetector gjk(static_cast<const btConvexShape*>(a.getCollisionShape()),
@@ -724,7 +727,20 @@ bool FurtherThan(const btCollisionObject& a, const btCollisionObject& b, btScala
   in.m_maximumDistanceSquared = BT_LARGE_FLOAT;
   btPointCollector out;
   gjk.getClosestPoints(in, out, nullptr);
-  return out.m_hasResult && out.m_distance > gap;
+  if (!out.m_hasResult) return false;
+  // The normal points from b to a: a closes in by what it moves against it.
+  const btScalar closing = std::max(btScalar(0), -move.dot(out.m_normalOnBInWorld));
+  return out.m_distance > closing + turn + 0.01f;
+}
+
+// How far a body's surface may move this step by turning.
+btScalar TurnReach(const btRigidBody& body, float dt) {
+  const btScalar spin = body.getAngularVelocity().length();
+  if (spin == 0) return 0;
+  btVector3 centre;
+  btScalar radius;
+  body.getCollisionShape()->getBoundingSphere(centre, radius);
+  return spin * dt * (radius + centre.length());
 }
 
 // A pair that touched at the last step's contact search: the nearest point's
@@ -742,9 +758,11 @@ struct Touch {
 
 // Enough parts that no body moves more than kSubstepMove in one. A body with
 // one convex shape may move up to two parts' worth in one when everything its
-// move could reach is convex and either further away than this step can close
-// or still touching it: Bullet then holds a contact on the plane between the
-// two, and no convex thing crosses that plane by sliding along it. "Still
+// move could reach is convex and either further away than this step's moves
+// close along the line between the two (so running past a wall or another
+// animal is fine) or still touching it: Bullet then holds a contact on the
+// plane between the two, and no convex thing crosses that plane by sliding
+// along it. "Still
 // touching" is the last search's contact, unless the last step moved the two
 // apart beyond what that search would keep. Anything else in reach (a mesh, a
 // compound) still needs the parts. This keeps running animals (about 10 cm a
@@ -804,13 +822,15 @@ int PhysicsWorld::Impl::SubstepsFor(float dt) const {
       probe.slack = -BT_LARGE_FLOAT;  // the pair's first record, the one with least slack
       const auto it = std::lower_bound(touching.begin(), touching.end(), probe);
       if (it == touching.end() || it->key != probe.key) {
-        // Not touching: fine while nothing this step can close the gap.
-        btScalar gap = move;
+        // Not touching: fine while this step's moves cannot close the gap.
+        btVector3 closing = Bt(step);
+        btScalar turn = TurnReach(*b->body, dt);
         if (e->placement == Placement::BodyPart) {
           const Rigidbody& orb = *e->body->rb;
-          gap += (glm::length(orb.velocity) + (orb.use_gravity ? glm::length(gravity) * dt : 0.0f)) * dt;
+          closing -= Bt((orb.velocity + (orb.use_gravity ? gravity * dt : glm::vec3(0.0f))) * dt);
+          turn += TurnReach(*e->body->body, dt);
         }
-        return FurtherThan(*self, *other, gap + 0.01f);
+        return StaysApart(*self, *other, closing, turn);
       }
       const btCollisionObject* a = it->a;
       const btCollisionObject* bb = a == self ? other : self;
