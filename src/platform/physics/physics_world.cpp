@@ -114,6 +114,36 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// Bullet's world walks every object it holds a few times a step; thousands
+// of them are scenery that never moves by itself. Our bodies are all it needs
+// to visit for these two: statics and body triggers get their bounds when
+// they are posed, and a body changes between kinematic and dynamic only by
+// being built again. (Bullet's own list of moving bodies leaves out the
+// kinematic ones: a massless body counts as static there.)
+class BodiesFirstWorld : public btDiscreteDynamicsWorld {
+ public:
+  BodiesFirstWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                   btCollisionConfiguration* config, const std::vector<std::unique_ptr<BodyEntry>>& bodies)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), bodies_(bodies) {}
+
+  void updateAabbs() override {
+    for (const auto& b : bodies_)
+      if (b && b->body && (m_forceUpdateAllAabbs || b->body->isActive())) updateSingleAabb(b->body.get());
+  }
+
+ protected:
+  void saveKinematicState(btScalar dt) override {
+    for (const auto& b : bodies_) {
+      btRigidBody* body = b ? b->body.get() : nullptr;
+      if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+        body->saveKinematicState(dt);
+    }
+  }
+
+ private:
+  const std::vector<std::unique_ptr<BodyEntry>>& bodies_;
+};
+
 btCollisionShape* MakeHull(const WorldShape& geom) {
   auto* hull = new btConvexHullShape();
   btConvexHullComputer shrunk;
@@ -145,7 +175,7 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world = std::make_unique<BodiesFirstWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), bodies);
   world->setGravity(Bt(gravity));
   // Statics are moved by hand (Pose); only bodies need Bullet to refresh bounds.
   world->setForceUpdateAllAabbs(false);
