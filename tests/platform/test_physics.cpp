@@ -250,6 +250,63 @@ TEST_F(PhysicsTest, RaysPastABodyFindWhatLiesBeyondIt) {
   EXPECT_EQ(hits[0].collider, nullptr);
 }
 
+// A body's rays reuse what was near its last rays: any change of the statics
+// there, or rays cast somewhere else, must still be seen.
+TEST_F(PhysicsTest, RaysPastABodySeeEveryChangeOfTheStaticsNearThem) {
+  struct Case {
+    std::string what;
+    std::function<void(PhysicsTest&, BoxCollider& ground, Rigidbody& self)> change;
+    std::string expect;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [](PhysicsTest&, BoxCollider&, Rigidbody&) {}, "ground"},
+      {"ground moved away",
+       [](PhysicsTest&, BoxCollider& g, Rigidbody&) {
+         g.transform().SetPosition({0, -0.5f, 30});
+       },
+       "none"},
+      {"ground removed", [](PhysicsTest& t, BoxCollider& g, Rigidbody&) { t.scene->DestroyImmediate(&g.gameObject()); },
+       "none"},
+      {"ground became a trigger",
+       [](PhysicsTest&, BoxCollider& g, Rigidbody&) {
+         g.is_trigger = true;
+         g.ShapeChanged();
+       },
+       "none"},
+      {"plank put under it",
+       [](PhysicsTest& t, BoxCollider&, Rigidbody&) {
+         t.Box("plank", {0.2f, 0.5f, 0}, {1, 0.1f, 1});
+       },
+       "plank"},
+      {"moved over other ground",
+       [](PhysicsTest&, BoxCollider&, Rigidbody& self) {
+         self.transform().SetPosition({8, 0, 0});
+       },
+       "far ground"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene = std::make_unique<Scene>("near statics");
+    BoxCollider* ground = Box("ground", {0, -0.5f, 0}, {4, 1, 4});
+    Box("far ground", {8, -0.5f, 0}, {4, 1, 4});
+    Rigidbody* self = Character("self", {0, 0, 0});
+    self->use_gravity = false;
+    auto cast = [&] {
+      const glm::vec3 at = self->transform().position();
+      const Ray down[] = {{at + glm::vec3(0, 2.5f, 0), -kUp}, {at + glm::vec3(0.3f, 2.5f, 0), -kUp}};
+      RaycastHit hits[2];
+      Physics::RaycastPast(self->transform(), down, 4.0f, LayerMask::kEverything, true, hits);
+      EXPECT_EQ(NameOf(hits[0]), NameOf(hits[1]));
+      return NameOf(hits[0]);
+    };
+    Steps(1);
+    EXPECT_EQ(cast(), "ground");
+    c.change(*this, *ground, *self);
+    Steps(1);
+    EXPECT_EQ(cast(), c.expect);
+  }
+}
+
 TEST_F(PhysicsTest, LayerMasksAndTriggerExclusionChooseWhatRaysHit) {
   Box("trigger3", {2, 0, 0}, {1, 1, 1}, 3)->is_trigger = true;
   Box("ignore2", {4, 0, 0}, {1, 1, 1}, LayerMask::kIgnoreRaycastLayer);

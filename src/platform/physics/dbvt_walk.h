@@ -7,9 +7,9 @@
 
 namespace hollowfen::physics_detail {
 
-// Calls `visit(leaf_data)` for each leaf of `root` whose bounds meet `box`,
+// Calls `visit(leaf)` for each leaf node of `root` whose bounds meet `box`,
 // until it returns false. Returns whether the walk ran to the end.
-template <class Visit> bool VisitLeavesInBox(const btDbvtNode* root, const btDbvtVolume& box, Visit visit) {
+template <class Visit> bool VisitLeafNodesInBox(const btDbvtNode* root, const btDbvtVolume& box, Visit visit) {
   if (!root) return true;
   // One stack per caller (each lambda is its own instantiation), reused.
   static thread_local std::vector<const btDbvtNode*> stack;
@@ -20,13 +20,18 @@ template <class Visit> bool VisitLeavesInBox(const btDbvtNode* root, const btDbv
     stack.pop_back();
     if (!Intersect(node->volume, box)) continue;
     if (node->isleaf()) {
-      if (!visit(node->data)) return false;
+      if (!visit(node)) return false;
       continue;
     }
     stack.push_back(node->childs[1]);
     stack.push_back(node->childs[0]);
   }
   return true;
+}
+
+// The same, calling `visit(leaf_data)`.
+template <class Visit> bool VisitLeavesInBox(const btDbvtNode* root, const btDbvtVolume& box, Visit visit) {
+  return VisitLeafNodesInBox(root, box, [&](const btDbvtNode* leaf) { return visit(leaf->data); });
 }
 
 }  // namespace hollowfen::physics_detail

@@ -365,11 +365,13 @@ void PhysicsWorld::Impl::WakeAround(const Bounds& box) {
 void PhysicsWorld::Impl::InsertLeaf(ColliderEntry& e) {
   e.tree = e.collider->is_trigger ? physics_detail::kTriggerTree : physics_detail::kStaticTree;
   e.leaf = trees[e.tree]->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
+  if (e.tree == physics_detail::kStaticTree) ++static_generation;
   ++inserts_since_optimize;
 }
 
 void PhysicsWorld::Impl::RemoveLeaf(ColliderEntry& e) {
   if (e.leaf) trees[e.tree]->remove(e.leaf);
+  if (e.leaf && e.tree == physics_detail::kStaticTree) ++static_generation;
   e.leaf = nullptr;
 }
 
@@ -378,12 +380,14 @@ void PhysicsWorld::Impl::MoveLeaf(ColliderEntry& e, physics_detail::QueryTree tr
   RemoveLeaf(e);
   e.tree = tree;
   e.leaf = trees[tree]->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
+  if (tree == physics_detail::kStaticTree) ++static_generation;
   ++inserts_since_optimize;
 }
 
 void PhysicsWorld::Impl::UpdateLeaf(ColliderEntry& e) {
   btDbvtVolume volume = btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max()));
   trees[e.tree]->update(e.leaf, volume);
+  if (e.tree == physics_detail::kStaticTree) ++static_generation;
 }
 
 // A tree grown one insert at a time is slow to search: rebuild it after many.

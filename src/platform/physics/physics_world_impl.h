@@ -7,8 +7,10 @@
 // world pose. That object is in the Bullet world itself for a static collider and
 // for a trigger of a body; the solid colliders of a body are children of the
 // body's compound shape instead.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -144,6 +146,18 @@ struct SyncSlot {
   bool watch = false;                // the entry's shape is compared every step
 };
 
+// Statics found round one caller's rays: kept while its rays stay inside the
+// box they were found for and no static changed. Each with its leaf's bounds.
+struct NearStatics {
+  struct Leaf {
+    glm::vec3 lo, hi;
+    ColliderEntry* entry;
+  };
+  glm::vec3 lo{0.0f}, hi{0.0f};
+  uint64_t used = 0;  // 0: empty
+  std::vector<Leaf> leaves;
+};
+
 // One trigger contact: the two entries by serial (lower first).
 struct TriggerContact {
   uint64_t a = 0, b = 0;
@@ -186,6 +200,11 @@ struct PhysicsWorld::Impl {
   uint64_t next_serial = 1;
   size_t inserts_since_optimize = 0;
   std::vector<physics_detail::TriggerContact> contacts;  // touching after the last step
+  // Bumped whenever the static tree changes; the near statics go with it.
+  uint64_t static_generation = 0;
+  uint64_t near_statics_generation = 0;
+  uint64_t query_clock = 0;
+  std::unordered_map<const Transform*, std::array<physics_detail::NearStatics, 2>> near_statics;
 
   // physics_world.cpp
   void BuildShape(ColliderEntry& e);

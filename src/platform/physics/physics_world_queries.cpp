@@ -148,6 +148,41 @@ void LeavesInBox(const btDbvtNode* root, const btDbvtVolume& box, std::vector<Co
   });
 }
 
+// A creature casts its rays round where it stood the step before: the statics
+// round its last box serve while its rays stay inside. The same leaves as a
+// walk of the static tree with `lo`, `hi` finds.
+constexpr float kNearStaticsMargin = 1.0f;
+constexpr size_t kMostNearStatics = 4096;  // callers remembered; more start afresh
+
+void NearStaticsOf(PhysicsWorld::Impl& m, const Transform& caller, const glm::vec3& lo, const glm::vec3& hi,
+                   std::vector<ColliderEntry*>& out) {
+  if (m.near_statics_generation != m.static_generation || m.near_statics.size() >= kMostNearStatics) {
+    m.near_statics.clear();
+    m.near_statics_generation = m.static_generation;
+  }
+  auto& slots = m.near_statics[&caller];
+  physics_detail::NearStatics* near = nullptr;
+  for (auto& s : slots)
+    if (s.used && glm::all(glm::lessThanEqual(s.lo, lo)) && glm::all(glm::lessThanEqual(hi, s.hi))) near = &s;
+  if (!near) {
+    near = slots[0].used <= slots[1].used ? &slots[0] : &slots[1];
+    near->lo = lo - glm::vec3(kNearStaticsMargin);
+    near->hi = hi + glm::vec3(kNearStaticsMargin);
+    near->leaves.clear();
+    physics_detail::VisitLeafNodesInBox(m.trees[physics_detail::kStaticTree]->m_root,
+                                        btDbvtVolume::FromMM(Bt(near->lo), Bt(near->hi)), [&](const btDbvtNode* leaf) {
+                                          near->leaves.push_back({Glm(leaf->volume.Mins()), Glm(leaf->volume.Maxs()),
+                                                                  static_cast<ColliderEntry*>(leaf->data)});
+                                          return true;
+                                        });
+  }
+  near->used = ++m.query_clock;
+  // As the tree's own test: bounds that touch count.
+  for (const auto& leaf : near->leaves)
+    if (glm::all(glm::lessThanEqual(leaf.lo, hi)) && glm::all(glm::lessThanEqual(lo, leaf.hi)))
+      out.push_back(leaf.entry);
+}
+
 struct CollectLeaves : btDbvt::ICollide {
   explicit CollectLeaves(std::vector<ColliderEntry*>& out) : found(out) {}
   void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<ColliderEntry*>(leaf->data)); }
@@ -233,8 +268,11 @@ void PhysicsWorld::RaycastMany(std::span<const Ray> rays, float max_distance, in
   static thread_local std::vector<ColliderEntry*> candidates;
   candidates.clear();
   const btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min()), Bt(box.max()));
-  for (int i = 0; i < physics_detail::kTreeCount; ++i)
-    if (!(ignore_triggers && i == physics_detail::kTriggerTree)) LeavesInBox(m.trees[i]->m_root, volume, candidates);
+  for (int i = 0; i < physics_detail::kTreeCount; ++i) {
+    if (ignore_triggers && i == physics_detail::kTriggerTree) continue;
+    if (i == physics_detail::kStaticTree && ignore) NearStaticsOf(m, *ignore, box.min(), box.max(), candidates);
+    else LeavesInBox(m.trees[i]->m_root, volume, candidates);
+  }
   std::erase_if(candidates, [&](const ColliderEntry* e) {
     return !Accepts(*e, layer_mask, ignore_triggers) || (ignore && e->xform->IsChildOf(ignore));
   });
