@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/physics/box_collider.h"
@@ -692,6 +693,61 @@ TEST_F(PhysicsTest, CapsuleLandsOnFloorsWithoutSinkingIn) {
     }
     EXPECT_NEAR(rb->position().y, 0.0f, 0.005f);
     EXPECT_GE(lowest, -c.deepest);
+  }
+}
+
+// Zone floors are upright prisms side by side at their own heights: a capsule
+// rests on a top, walks off one onto a lower one and stops at the side of a
+// higher one, turned or not.
+TEST_F(PhysicsTest, CapsulesWalkAcrossPrismFloorsAtTheirHeights) {
+  const std::vector<glm::vec2> west = {{-10, -10}, {-10, 10}, {0, 10}, {0, -10}};
+  const std::vector<glm::vec2> east = {{0, -10}, {0, 10}, {10, 10}, {10, -10}};
+  struct Case {
+    std::string what;
+    float west_top, east_top, turn;  // turn: degrees about up, of both floors round the origin
+    float start_x, speed;
+    float end_x, end_y;
+  };
+  const std::vector<Case> cases = {
+      {"standing", 0.5f, 0.0f, 0.0f, -3.0f, 0.0f, -3.0f, 0.5f},
+      {"standing on a turned floor", 0.5f, 0.0f, 30.0f, -3.0f, 0.0f, -3.0f, 0.5f},
+      {"off a high floor onto a low one", 0.3f, 0.0f, 0.0f, -3.0f, 4.0f, 5.0f, 0.0f},
+      {"into the side of a high floor", 1.0f, 0.0f, 0.0f, 3.0f, -4.0f, 0.5f, 0.0f},
+      {"into the side of a turned high floor", 1.0f, 0.0f, 30.0f, 3.0f, -4.0f, 0.5f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene = std::make_unique<Scene>("zones");
+    const glm::quat turn = glm::angleAxis(glm::radians(c.turn), kUp);
+    for (auto [name, polygon, top] : {std::tuple{"west", west, c.west_top}, {"east", east, c.east_top}}) {
+      MeshCollider* floor = MeshShape(name, {0, 0, 0}, Prism(polygon, top, -10), true);
+      floor->transform().SetRotation(turn);
+    }
+    Rigidbody* rb = Character("walker", turn * glm::vec3(c.start_x, std::max(c.west_top, c.east_top) + 0.05f, 0));
+    Driver* drive = Drive(rb);
+    drive->wanted = {0, -2, 0};
+    Steps(25);
+    drive->wanted = turn * glm::vec3(c.speed, -2, 0);
+    float lowest = 100, least_x = 100;
+    for (int i = 0; i < 100; ++i) {
+      if (i == 50) drive->wanted.x = drive->wanted.z = 0;
+      Steps(1);
+      const glm::vec3 at = glm::conjugate(turn) * rb->position();
+      const float floor_y = at.x < 0 ? c.west_top : c.east_top;
+      lowest = std::min(lowest, at.y - floor_y);
+      least_x = std::min(least_x, at.x);
+    }
+    const glm::vec3 at = glm::conjugate(turn) * rb->position();
+    EXPECT_GE(lowest, -0.005f);
+    EXPECT_NEAR(at.y, c.end_y, 0.005f);
+    if (c.speed < 0) {
+      EXPECT_GE(least_x, c.end_x - 0.01f);
+      EXPECT_NEAR(at.x, c.end_x, 0.01f);
+    } else if (c.speed > 0) {
+      EXPECT_GT(at.x, 1.0f);
+    } else {
+      EXPECT_NEAR(at.x, c.end_x, 0.005f);
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/capsule_on_prism.h"
 #include "platform/physics/dbvt_walk.h"
 #include "platform/physics/physics_world_impl.h"
 #include "platform/physics/rigidbody.h"
@@ -173,6 +174,7 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   gContactBreakingThreshold = kContactDistance;
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  capsule_pairs = std::make_unique<physics_detail::CapsuleOnPrismPairs>(*dispatcher);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<BodiesFirstWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), bodies);
@@ -301,6 +303,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
   e.geom = PlaceShape(e.desc, t);
   e.bounds = e.geom.bounds();
   e.shape.reset();
+  e.prism.reset();
   e.mesh.reset();
   const WorldShape& g = e.geom;
   switch (g.kind) {
@@ -316,7 +319,11 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
       else if (g.axis == 2) e.shape = std::make_unique<btCapsuleShapeZ>(g.radius, 2.0f * g.half_segment);
       else e.shape = std::make_unique<btCapsuleShape>(g.radius, 2.0f * g.half_segment);
       break;
-    case ShapeKind::ConvexMesh: e.shape.reset(MakeHull(g)); break;
+    case ShapeKind::ConvexMesh:
+      e.shape.reset(MakeHull(g));
+      e.prism = physics_detail::FindPrismTop(g.planes, e.shape->getMargin());
+      e.shape->setUserPointer(e.prism.get());
+      break;
     case ShapeKind::TriangleMesh:
       e.mesh = std::make_unique<btTriangleIndexVertexArray>(
           static_cast<int>(g.triangles.size() / 3), reinterpret_cast<int*>(const_cast<uint32_t*>(g.triangles.data())),

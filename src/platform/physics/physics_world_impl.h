@@ -43,6 +43,8 @@ class Transform;
 namespace hollowfen::physics_detail {
 
 struct BodyEntry;
+struct PrismTop;
+class CapsuleOnPrismPairs;
 
 // Tells the two kinds of Bullet objects apart (their user index).
 enum ObjectTag { kColliderObject = 1, kBodyObject = 2 };
@@ -91,6 +93,7 @@ struct ColliderEntry {
   btDbvtNode* leaf = nullptr;
   QueryTree tree = kStaticTree;                      // the tree holding leaf
   std::unique_ptr<btCollisionShape> shape;           // null for an empty shape
+  std::unique_ptr<physics_detail::PrismTop> prism;   // a convex hull that is an upright prism
   std::unique_ptr<btTriangleIndexVertexArray> mesh;  // triangle meshes: a view of geom's arrays
   std::unique_ptr<btCollisionObject> object;
 
@@ -179,6 +182,7 @@ struct PhysicsWorld::Impl {
 
   Scene& scene;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<physics_detail::CapsuleOnPrismPairs> capsule_pairs;  // outlives the dispatcher
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btBroadphaseInterface> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
