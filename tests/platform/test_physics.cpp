@@ -259,6 +259,7 @@ TEST_F(PhysicsTest, RaysPastABodySeeEveryChangeOfTheStaticsNearThem) {
     std::function<void(PhysicsTest&, BoxCollider& ground, Rigidbody& self)> change;
     std::string expect;
   };
+  BoxCollider* board = nullptr;  // far off at first
   const std::vector<Case> cases = {
       {"nothing changed", [](PhysicsTest&, BoxCollider&, Rigidbody&) {}, "ground"},
       {"ground moved away",
@@ -279,6 +280,11 @@ TEST_F(PhysicsTest, RaysPastABodySeeEveryChangeOfTheStaticsNearThem) {
          t.Box("plank", {0.2f, 0.5f, 0}, {1, 0.1f, 1});
        },
        "plank"},
+      {"board moved under it",
+       [&](PhysicsTest&, BoxCollider&, Rigidbody&) {
+         board->transform().SetPosition({0.2f, 0.5f, 0});
+       },
+       "board"},
       {"moved over other ground",
        [](PhysicsTest&, BoxCollider&, Rigidbody& self) {
          self.transform().SetPosition({8, 0, 0});
@@ -290,6 +296,7 @@ TEST_F(PhysicsTest, RaysPastABodySeeEveryChangeOfTheStaticsNearThem) {
     scene = std::make_unique<Scene>("near statics");
     BoxCollider* ground = Box("ground", {0, -0.5f, 0}, {4, 1, 4});
     Box("far ground", {8, -0.5f, 0}, {4, 1, 4});
+    board = Box("board", {0, 0.5f, 40}, {1, 0.1f, 1});
     Rigidbody* self = Character("self", {0, 0, 0});
     self->use_gravity = false;
     auto cast = [&] {
@@ -302,6 +309,7 @@ TEST_F(PhysicsTest, RaysPastABodySeeEveryChangeOfTheStaticsNearThem) {
     };
     Steps(1);
     EXPECT_EQ(cast(), "ground");
+    EXPECT_EQ(cast(), "ground");  // from the same place again: what is near is kept
     c.change(*this, *ground, *self);
     Steps(1);
     EXPECT_EQ(cast(), c.expect);

@@ -157,7 +157,8 @@ struct NearStatics {
     ColliderEntry* entry;
   };
   glm::vec3 lo{0.0f}, hi{0.0f};
-  uint64_t used = 0;  // 0: empty
+  uint64_t used = 0;    // 0: empty
+  bool filled = false;  // leaves found (once the caller came back inside)
   std::vector<Leaf> leaves;
 };
 

@@ -149,8 +149,10 @@ void LeavesInBox(const btDbvtNode* root, const btDbvtVolume& box, std::vector<Co
 }
 
 // A creature casts its rays round where it stood the step before: the statics
-// round its last box serve while its rays stay inside. The same leaves as a
-// walk of the static tree with `lo`, `hi` finds.
+// round its last box serve while its rays stay inside. The box is only filled
+// when the caller's rays come back inside it, so a caller casting from place
+// to place pays a plain walk, not a larger one. Gives the same leaves as a
+// walk of the static tree with `lo`, `hi`.
 constexpr float kNearStaticsMargin = 1.0f;
 constexpr size_t kMostNearStatics = 4096;  // callers remembered; more start afresh
 
@@ -168,6 +170,13 @@ void NearStaticsOf(PhysicsWorld::Impl& m, const Transform& caller, const glm::ve
     near = slots[0].used <= slots[1].used ? &slots[0] : &slots[1];
     near->lo = lo - glm::vec3(kNearStaticsMargin);
     near->hi = hi + glm::vec3(kNearStaticsMargin);
+    near->filled = false;
+    near->used = ++m.query_clock;
+    LeavesInBox(m.trees[physics_detail::kStaticTree]->m_root, btDbvtVolume::FromMM(Bt(lo), Bt(hi)), out);
+    return;
+  }
+  near->used = ++m.query_clock;
+  if (!near->filled) {
     near->leaves.clear();
     physics_detail::VisitLeafNodesInBox(m.trees[physics_detail::kStaticTree]->m_root,
                                         btDbvtVolume::FromMM(Bt(near->lo), Bt(near->hi)), [&](const btDbvtNode* leaf) {
@@ -175,8 +184,8 @@ void NearStaticsOf(PhysicsWorld::Impl& m, const Transform& caller, const glm::ve
                                                                   static_cast<ColliderEntry*>(leaf->data)});
                                           return true;
                                         });
+    near->filled = true;
   }
-  near->used = ++m.query_clock;
   // As the tree's own test: bounds that touch count.
   for (const auto& leaf : near->leaves)
     if (glm::all(glm::lessThanEqual(leaf.lo, hi)) && glm::all(glm::lessThanEqual(lo, leaf.hi)))
