@@ -26,6 +26,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/shadow_quality.h"
 #include "platform/scene_manager.h"
 
@@ -150,7 +151,9 @@ class WindowGame {
     if (run_.exit_code != 0) return run_.exit_code;
     run_.prompt = std::make_unique<ConsolePrompt>(*run_.console);
     // The data folder is known only now: the setting lives there.
-    renderer_->SetShadowQuality(LoadShadowQuality(window_->rendererName(), window_->drawableSize()));
+    const ShadowQuality shadows = LoadShadowQuality(window_->rendererName(), window_->drawableSize());
+    renderer_->SetRenderScale(LoadRenderScale(shadows, window_->rendererName(), window_->drawableSize()));
+    renderer_->SetShadowQuality(shadows);
     ui_ = std::make_unique<GlUiRenderer>(renderer_->meshes(), window_->gles(), AssetDatabase::Root());
     if (!ui_->ready()) Log::Warning("No canvas: " + ui_->error());
     startup_.scene = Lap(lap_);

@@ -45,7 +45,9 @@ class ShadowSettingWindowTest : public ::testing::Test {
   Shot Run(const std::string& tag, const std::string& stored, bool click) {
     const auto data = dir_.path() / tag;
     std::filesystem::create_directories(data);
-    std::ofstream(data / "settings.json") << nlohmann::json{{"shadow_quality", stored}}.dump();
+    // The render scale is a setting of its own, chosen with the shadows at
+    // first start: held whole here so only the shadows differ.
+    std::ofstream(data / "settings.json") << nlohmann::json{{"shadow_quality", stored}, {"render_scale", "1"}}.dump();
     const auto input = dir_.path() / (tag + ".json");
     std::ofstream(input) << "[" << kPointAtShadows << (click ? kClick : "") << "]";
     const auto png = dir_.path() / (tag + ".png");

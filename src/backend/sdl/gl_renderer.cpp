@@ -1,5 +1,6 @@
 #include "backend/sdl/gl_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/render_settings.h"
 #include "platform/time.h"
 #include "platform/transform.h"
@@ -88,7 +90,7 @@ GlRenderer::LitSet* GlRenderer::Lit(int taps, int fog) {
 void GlRenderer::SetShadowQuality(ShadowQuality quality) {
   quality_ = quality;
   if (quality == ShadowQuality::Off) return;
-  const int size = quality == ShadowQuality::Low ? kShadowMapSizeLow : kShadowMapSize;
+  const int size = ShadowMapSize(quality, render_scale_);
   std::string error;
   if ((size != shadow_map_size_ || !shadow_map_) && !AllocateShadowMap(size, &error)) quality_ = ShadowQuality::Off;
 }
@@ -123,8 +125,59 @@ bool GlRenderer::AllocateShadowMap(int size, std::string* error) {
   return true;
 }
 
+// At low the map keeps its texels per pixel of the scaled world: a finer map
+// would cost its casters' fill for detail the picture no longer shows.
+int GlRenderer::ShadowMapSize(ShadowQuality quality, float render_scale) {
+  if (quality != ShadowQuality::Low) return kShadowMapSize;
+  int size = kShadowMapSizeLow;
+  while (size > 256 && static_cast<float>(size / 2) >= static_cast<float>(kShadowMapSizeLow) * render_scale) size /= 2;
+  return size;
+}
+
+void GlRenderer::SetRenderScale(float scale) {
+  render_scale_ = std::clamp(scale, kMinRenderScale, 1.0f);
+  if (render_scale_ >= 1.0f) FreeSceneTarget();
+  if (shadow_map_) SetShadowQuality(quality_);
+}
+
+bool GlRenderer::EnsureSceneTarget(const glm::ivec2& size) {
+  if (scene_fbo_ && size == scene_size_) return true;
+  FreeSceneTarget();
+  scene_size_ = size;
+  glGenTextures(1, &scene_color_);
+  glBindTexture(GL_TEXTURE_2D, scene_color_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenRenderbuffers(1, &scene_depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, scene_depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+  glGenFramebuffers(1, &scene_fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_color_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scene_depth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    // Drawn whole from now on rather than not at all.
+    Log::Warning("the scaled scene framebuffer is incomplete; drawing at full size");
+    FreeSceneTarget();
+    render_scale_ = 1.0f;
+  }
+  return complete;
+}
+
+void GlRenderer::FreeSceneTarget() {
+  if (scene_fbo_) glDeleteFramebuffers(1, &scene_fbo_);
+  if (scene_depth_) glDeleteRenderbuffers(1, &scene_depth_);
+  if (scene_color_) glDeleteTextures(1, &scene_color_);
+  scene_fbo_ = scene_depth_ = scene_color_ = 0;
+  scene_size_ = glm::ivec2(0);
+}
+
 GlRenderer::~GlRenderer() {
   meshes_.reset();
+  FreeSceneTarget();
   if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
   if (shadow_map_) glDeleteTextures(1, &shadow_map_);
 }
@@ -142,6 +195,16 @@ void GlRenderer::Render(const Scene* scene, const glm::ivec2& drawable, float pi
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!camera) return;
+  // The world at the render scale; the window's own buffer is already clear
+  // for the HUD, and the blit at the end fills its colour.
+  const glm::ivec2 target = ScaledSize(drawable, render_scale_);
+  const bool scaled = target != drawable && EnsureSceneTarget(target);
+  const unsigned target_fbo = scaled ? scene_fbo_ : 0;
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
+    glViewport(0, 0, target.x, target.y);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
 
   Light* sun = RenderSettings::Sun();
   shadows_ = sun && sun->shadow_strength > 0.0f && quality_ != ShadowQuality::Off;
@@ -155,17 +218,26 @@ void GlRenderer::Render(const Scene* scene, const glm::ivec2& drawable, float pi
   const Frustum view = Frustum::FromMatrix(view_proj);
   const Frustum shadow_box = Frustum::FromMatrix(caster_crop_ * light_view_proj_);
   list_.Build(*scene, view, camera->transform().position(), shadows_ ? &shadow_box : nullptr, *meshes_,
-              CoarseFocalPixels(quality_, *camera, drawable.y));
+              CoarseFocalPixels(quality_, *camera, target.y));
   meshes_->UploadInstances(list_.instances);
   stats_.renderers = list_.renderers;
   stats_.coarse = list_.coarse;
 
   if (shadows_) ShadowPass();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, drawable.x, drawable.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
+  glViewport(0, 0, target.x, target.y);
   MainPass(*camera, sun, view_proj);
-  if (!list_.outlines.empty()) OutlinePass(view_proj, drawable, pixels_per_point);
+  // Outlines keep their width on the screen.
+  const float target_per_drawable = static_cast<float>(target.y) / static_cast<float>(drawable.y);
+  if (!list_.outlines.empty()) OutlinePass(view_proj, target, pixels_per_point * target_per_drawable);
   glBindVertexArray(0);
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, target.x, target.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+  }
   meshes_->Collect();
 }
 

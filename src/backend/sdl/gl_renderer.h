@@ -29,8 +29,10 @@ struct RenderStats {
 
 class GlRenderer {
  public:
-  static constexpr int kShadowMapSize = 2048;  // high setting
-  static constexpr int kShadowMapSizeLow = 1024;
+  static constexpr int kShadowMapSize = 2048;     // high setting
+  static constexpr int kShadowMapSizeLow = 1024;  // at a render scale of 1
+  // A power of two: 1024 at low and whole, 512 at half, never under 256.
+  static int ShadowMapSize(ShadowQuality quality, float render_scale);
   static constexpr float kShadowDistance = 40.0f;  // world units from the camera; shadows fade out before
   static constexpr float kOutlineWidth = 3.0f;     // window points
 
@@ -47,12 +49,19 @@ class GlRenderer {
   // Off draws no shadow map and samples none; see shadow_quality.h.
   void SetShadowQuality(ShadowQuality quality);
   ShadowQuality shadowQuality() const { return quality_; }
+  // Below 1 the world is drawn to a smaller target and scaled up to the
+  // window (see render_scale.h); whatever is drawn after Render, the HUD,
+  // stays at full size.
+  void SetRenderScale(float scale);
+  float renderScale() const { return render_scale_; }
 
  private:
   GlRenderer() = default;
   bool Init(bool gles, std::string* error);
   void FitShadowBox(const Camera& camera, const Light& sun);
   bool AllocateShadowMap(int size, std::string* error);
+  bool EnsureSceneTarget(const glm::ivec2& size);
+  void FreeSceneTarget();
   void ShadowPass();
   void MainPass(const Camera& camera, const Light* sun, const glm::mat4& view_proj);
   void SetLitUniforms(GlProgram& program, const Camera& camera, const Light* sun, const glm::mat4& view_proj);
@@ -89,6 +98,10 @@ class GlRenderer {
   float shadow_texel_world_ = 0;  // one shadow-map texel in world units
   float shadow_distance_ = kShadowDistance;
   bool shadows_ = false;
+  float render_scale_ = 1.0f;
+  // The scaled world's colour, depth and stencil; 0 while drawn whole.
+  unsigned scene_fbo_ = 0, scene_color_ = 0, scene_depth_ = 0;
+  glm::ivec2 scene_size_{0};
   RenderStats stats_;
 };
 

@@ -15,15 +15,20 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// Rasterisers that run on the CPU: every shadow tap costs a core's time.
-bool IsSoftware(const std::string& renderer) {
+}  // namespace
+
+// Every shadow tap and every pixel costs such a renderer a core's time.
+bool IsSoftwareRenderer(const std::string& renderer) {
   const std::string r = Lower(renderer);
   for (const char* word : {"llvmpipe", "softpipe", "swiftshader", "software", "swrast"})
     if (r.find(word) != std::string::npos) return true;
   return false;
 }
 
-}  // namespace
+bool IsSmallScreen(const glm::ivec2& screen) {
+  const int shorter = std::min(screen.x, screen.y);
+  return shorter > 0 && shorter < 800;
+}
 
 std::optional<ShadowQuality> ParseShadowQuality(const std::string& text) {
   if (text == "off") return ShadowQuality::Off;
@@ -42,9 +47,7 @@ const char* ShadowQualityName(ShadowQuality q) {
 }
 
 ShadowQuality DefaultShadowQuality(const std::string& renderer, const glm::ivec2& screen) {
-  const int shorter = std::min(screen.x, screen.y);
-  const bool small_screen = shorter > 0 && shorter < 800;
-  return IsSoftware(renderer) || small_screen ? ShadowQuality::Low : ShadowQuality::High;
+  return IsSoftwareRenderer(renderer) || IsSmallScreen(screen) ? ShadowQuality::Low : ShadowQuality::High;
 }
 
 ShadowQuality LoadShadowQuality(const std::string& renderer, const glm::ivec2& screen) {

@@ -14,6 +14,11 @@ enum class ShadowQuality { Off = 0, Low = 1, High = 2 };
 
 inline constexpr const char* kShadowQualityKey = "shadow_quality";
 
+// Rasterisers that run on the CPU (GL_RENDERER's words), and screens whose
+// shorter side is under 800 pixels: both start at the cheaper settings.
+bool IsSoftwareRenderer(const std::string& renderer);
+bool IsSmallScreen(const glm::ivec2& screen);
+
 std::optional<ShadowQuality> ParseShadowQuality(const std::string& text);
 const char* ShadowQualityName(ShadowQuality q);
 // The first-start choice for a renderer (GL_RENDERER's words) and a screen in pixels.
