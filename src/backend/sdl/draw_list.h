@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "backend/sdl/frustum.h"
 #include "backend/sdl/gl_mesh_cache.h"
 #include "platform/render/material.h"
 #include "platform/render/shadow_quality.h"
@@ -19,8 +20,8 @@
 namespace hollowfen {
 
 class Camera;
+class MeshRenderer;
 class Scene;
-struct Frustum;
 
 struct DrawBatch {
   const GpuMesh* mesh = nullptr;
@@ -72,6 +73,8 @@ class DrawList {
     uint64_t group = 0;  // queue, material, sub-mesh and shadows packed for sorting
   };
   void Clear();
+  void Gather(MeshRenderer& r, const Bounds& world, bool seen, bool casts, const glm::vec3& eye, MeshSource& meshes,
+              float focal_pixels);
   const GpuMesh* GpuFor(const std::shared_ptr<Mesh>& mesh, MeshSource& meshes);
   uint32_t Intern(const Material& m);
   uint32_t Lookup(const Material& m);
@@ -79,6 +82,7 @@ class DrawList {
   static bool SameBatch(const Item& a, const Item& b);
   void AddBatches(std::vector<Item>& items, std::vector<DrawBatch>& out, bool nearest_depth);
 
+  std::vector<std::pair<Frustum::Side, Frustum::Side>> verdicts_;  // per grid cell: view, sun
   std::vector<InstanceData> scratch_;
   std::vector<Item> opaque_items_, transparent_items_, caster_items_;
   std::vector<std::vector<uint32_t>> material_buckets_;  // hash -> materials, open hashing
