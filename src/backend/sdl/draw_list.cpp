@@ -183,6 +183,8 @@ void DrawList::Gather(MeshRenderer& r, const Bounds& world, bool seen, bool cast
     const Material& m = r.MaterialFor(s);
     if (seen) {
       Item item{gpu, s, Intern(m), r.receive_shadows, m.renderQueue(), depth, instance};
+      if (focal_pixels > 0 && static_cast<size_t>(s) < gpu->tails.size())
+        item.trim = Behind(gpu->tails[static_cast<size_t>(s)], scratch_.back(), eye);
       item.group = GroupOf(item);
       (m.IsTransparent() ? transparent_items_ : opaque_items_).push_back(item);
     }
@@ -194,6 +196,19 @@ void DrawList::Gather(MeshRenderer& r, const Bounds& world, bool seen, bool cast
   }
 }
 
+uint32_t DrawList::Behind(const FlatTail& tail, const InstanceData& copy, const glm::vec3& eye) {
+  if (tail.index_count == 0) return 0;
+  // A mirrored copy turns its winding over: culling then keeps the other side.
+  if (glm::determinant(glm::mat3(copy.model)) <= 0) return 0;
+  const glm::vec3 at = glm::vec3(copy.model * glm::vec4(tail.normal * tail.offset, 1.0f));
+  const glm::vec3 facing = copy.normal * tail.normal;
+  const float length = glm::length(facing);
+  if (!(length > 0)) return 0;
+  const glm::vec3 to_eye = eye - at;
+  // Only clearly behind: near the plane the rasteriser's own rounding decides.
+  return glm::dot(to_eye, facing / length) < -1e-3f * (1.0f + glm::length(to_eye)) ? tail.index_count : 0;
+}
+
 float CoarseFocalPixels(ShadowQuality quality, const Camera& camera, int height_pixels) {
   if (quality != ShadowQuality::Low || camera.orthographic || camera.fov <= 0 || height_pixels <= 0) return 0;
   return static_cast<float>(height_pixels) / (2.0f * std::tan(glm::radians(camera.fov) * 0.5f));
@@ -202,13 +217,13 @@ float CoarseFocalPixels(ShadowQuality quality, const Camera& camera, int height_
 uint64_t DrawList::GroupOf(const Item& i) {
   // Queue first, so the opaque sort keeps the queues in order.
   return static_cast<uint64_t>(static_cast<uint16_t>(i.queue + 0x8000)) << 48 |
-         static_cast<uint64_t>(i.material & 0xFFFFFFu) << 24 | static_cast<uint64_t>(i.submesh & 0x7FFFFF) << 1 |
-         (i.receive_shadows ? 1u : 0u);
+         static_cast<uint64_t>(i.material & 0xFFFFFFu) << 24 | static_cast<uint64_t>(i.submesh & 0x3FFFFF) << 2 |
+         (i.trim ? 2u : 0u) | (i.receive_shadows ? 1u : 0u);
 }
 
 bool DrawList::SameBatch(const Item& a, const Item& b) {
   return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material &&
-         a.receive_shadows == b.receive_shadows && a.queue == b.queue;
+         a.receive_shadows == b.receive_shadows && a.queue == b.queue && a.trim == b.trim;
 }
 
 void DrawList::AddBatches(std::vector<Item>& items, std::vector<DrawBatch>& out, bool nearest_depth) {
@@ -223,7 +238,8 @@ void DrawList::AddBatches(std::vector<Item>& items, std::vector<DrawBatch>& out,
                 items[i].depth,
                 static_cast<uint32_t>(instances.size()),
                 static_cast<uint32_t>(j - i),
-                glm::vec4(1.0f)};
+                glm::vec4(1.0f),
+                items[i].trim};
     for (size_t k = i; k < j; ++k) {
       instances.push_back(scratch_[items[k].instance]);
       b.depth = std::min(b.depth, items[k].depth);
