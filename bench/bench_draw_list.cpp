@@ -1,6 +1,7 @@
 // Gathering one frame's draws: culling the scene's renderers against the
 // view and the sun's box, batching and sorting. Over the generated island as
-// the game shows it and over a plain of 10,000 trees seen from above. The
+// the game shows it and over a plain of 10,000 trees seen from above and from
+// low over the trees (where whole cells of the grid lie out of view). The
 // GPU copies are stand-ins, so this measures the list alone. The forest also
 // at the low setting, where far trees take their coarse meshes.
 #include <benchmark/benchmark.h>
@@ -73,7 +74,9 @@ void Island(benchmark::State& state) {
   std::filesystem::remove_all(data);
 }
 
-void Forest(benchmark::State& state, ShadowQuality quality) {
+// `from_above`: most of the forest in view; otherwise the stress scene's own
+// camera, low over the trees, which sees part of them.
+void Forest(benchmark::State& state, ShadowQuality quality, bool from_above = true) {
   Scene scene("Forest");
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> jitter(-0.8f, 0.8f);
@@ -95,9 +98,14 @@ void Forest(benchmark::State& state, ShadowQuality quality) {
   }
   GameObject* eye = scene.CreateObject("Camera");
   auto* camera = eye->AddComponent<Camera>();
-  camera->far_clip = 400;
-  eye->transform().SetPosition({0, 60, -70});
-  eye->transform().LookAt({0, 0, 0});
+  if (from_above) {
+    camera->far_clip = 400;
+    eye->transform().SetPosition({0, 60, -70});
+    eye->transform().LookAt({0, 0, 0});
+  } else {
+    eye->transform().SetPosition({0, 9, -16});
+    eye->transform().SetRotation(glm::quat(glm::radians(glm::vec3(28, 0, 0))));
+  }
   Measure(state, scene, *camera, quality);
 }
 
@@ -106,3 +114,4 @@ void Forest(benchmark::State& state, ShadowQuality quality) {
 BENCHMARK(Island)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Forest, high, ShadowQuality::High)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Forest, low, ShadowQuality::Low)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Forest, low_walker, ShadowQuality::Low, false)->Unit(benchmark::kMicrosecond);

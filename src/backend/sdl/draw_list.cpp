@@ -102,48 +102,29 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
   Clear();
   const RendererList* list = scene.FindService<RendererList>();
   if (!list) return;
+  renderers = list->renderers().size();
+  // Each cell is judged once; the renderers are then visited in the list's
+  // order, which follows memory better than a walk cell by cell.
+  using Side = Frustum::Side;
+  const std::vector<RendererList::Cell>& cells = list->Cells();
+  verdicts_.resize(cells.size());
+  for (size_t c = 0; c < cells.size(); ++c) {
+    const RendererList::Cell& cell = cells[c];
+    Side in_view = Side::Outside, in_sun = Side::Outside;
+    if (!cell.members.empty()) {
+      in_view = cell.loose ? Side::Crossing : view.Classify(cell.bounds);
+      if (shadow_box) in_sun = cell.loose ? Side::Crossing : shadow_box->Classify(cell.bounds);
+    }
+    verdicts_[c] = {in_view, in_sun};
+  }
   for (MeshRenderer* r : list->renderers()) {
-    ++renderers;
-    MeshFilter* filter = r->filter();
-    if (!filter) continue;
-    const Bounds world = r->bounds();
-    const bool seen = view.Intersects(world);
-    const bool casts = r->cast_shadows && shadow_box && shadow_box->Intersects(world);
-    if (!seen && !casts) continue;
-    const float depth = glm::length(world.center - eye);
-    const GpuMesh* gpu = nullptr;
-    if (focal_pixels > 0 && depth > kCoarseNearest && !r->outline) {
-      if (const auto& coarse_mesh = filter->coarseMesh()) {
-        const float share = std::max(filter->coarseError() / kCoarseErrorPixels, 1.0f / kCoarseRadiusPixels);
-        if (depth > focal_pixels * share * RoundRadius(world.extents)) gpu = GpuFor(coarse_mesh, meshes);
-        if (gpu) ++coarse;
-      }
-    }
-    if (!gpu) gpu = GpuFor(filter->mesh(), meshes);
-    if (!gpu) continue;
-    const glm::mat4& model = r->transform().localToWorldMatrix();
-
-    const auto instance = static_cast<uint32_t>(scratch_.size());
-    scratch_.push_back(InstanceOf(model));
-    if (r->outline) {
-      // A hover outline is only the line around the mesh, never the mesh itself.
-      // `first` holds the scratch index until the outlines get their copies below.
-      if (seen) outlines.push_back({gpu, -1, 0, false, 0, depth, instance, 1, r->outline_color});
-      continue;
-    }
-    for (int s = 0; s < static_cast<int>(gpu->submeshes.size()); ++s) {
-      const Material& m = r->MaterialFor(s);
-      if (seen) {
-        Item item{gpu, s, Intern(m), r->receive_shadows, m.renderQueue(), depth, instance};
-        item.group = GroupOf(item);
-        (m.IsTransparent() ? transparent_items_ : opaque_items_).push_back(item);
-      }
-      if (casts && CastsInto(m)) {
-        Item item{gpu, s, 0, false, 0, depth, instance};
-        item.group = GroupOf(item);
-        caster_items_.push_back(item);
-      }
-    }
+    const auto [in_view, in_sun] = verdicts_[static_cast<size_t>(RendererList::CellOf(*r))];
+    if (in_view == Side::Outside && in_sun == Side::Outside) continue;
+    const Bounds& world = RendererList::FiledBounds(*r);
+    const bool seen = in_view == Side::Inside || (in_view == Side::Crossing && view.Intersects(world));
+    const bool casts =
+        r->cast_shadows && (in_sun == Side::Inside || (in_sun == Side::Crossing && shadow_box->Intersects(world)));
+    if (seen || casts) Gather(*r, world, seen, casts, eye, meshes, focal_pixels);
   }
 
   // Opaque: group equal draws, then the groups front to back within a queue.
@@ -173,6 +154,61 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
   }
 }
 
+void DrawList::Gather(MeshRenderer& r, const Bounds& world, bool seen, bool casts, const glm::vec3& eye,
+                      MeshSource& meshes, float focal_pixels) {
+  MeshFilter* filter = r.filter();
+  if (!filter) return;
+  const float depth = glm::length(world.center - eye);
+  const GpuMesh* gpu = nullptr;
+  if (focal_pixels > 0 && depth > kCoarseNearest && !r.outline) {
+    if (const auto& coarse_mesh = filter->coarseMesh()) {
+      const float share = std::max(filter->coarseError() / kCoarseErrorPixels, 1.0f / kCoarseRadiusPixels);
+      if (depth > focal_pixels * share * RoundRadius(world.extents)) gpu = GpuFor(coarse_mesh, meshes);
+      if (gpu) ++coarse;
+    }
+  }
+  if (!gpu) gpu = GpuFor(filter->mesh(), meshes);
+  if (!gpu) return;
+  const glm::mat4& model = r.transform().localToWorldMatrix();
+
+  const auto instance = static_cast<uint32_t>(scratch_.size());
+  scratch_.push_back(InstanceOf(model));
+  if (r.outline) {
+    // A hover outline is only the line around the mesh, never the mesh itself.
+    // `first` holds the scratch index until the outlines get their copies below.
+    if (seen) outlines.push_back({gpu, -1, 0, false, 0, depth, instance, 1, r.outline_color});
+    return;
+  }
+  for (int s = 0; s < static_cast<int>(gpu->submeshes.size()); ++s) {
+    const Material& m = r.MaterialFor(s);
+    if (seen) {
+      Item item{gpu, s, Intern(m), r.receive_shadows, m.renderQueue(), depth, instance};
+      if (focal_pixels > 0 && static_cast<size_t>(s) < gpu->tails.size())
+        item.trim = Behind(gpu->tails[static_cast<size_t>(s)], scratch_.back(), eye);
+      item.group = GroupOf(item);
+      (m.IsTransparent() ? transparent_items_ : opaque_items_).push_back(item);
+    }
+    if (casts && CastsInto(m)) {
+      Item item{gpu, s, 0, false, 0, depth, instance};
+      item.group = GroupOf(item);
+      caster_items_.push_back(item);
+    }
+  }
+}
+
+uint32_t DrawList::Behind(const FlatTail& tail, const InstanceData& copy, const glm::vec3& eye) {
+  if (tail.index_count == 0) return 0;
+  // A mirrored copy turns its winding over: culling then keeps the other side.
+  if (glm::determinant(glm::mat3(copy.model)) <= 0) return 0;
+  const glm::vec3 at = glm::vec3(copy.model * glm::vec4(tail.normal * tail.offset, 1.0f));
+  const glm::vec3 facing = copy.normal * tail.normal;
+  const float length = glm::length(facing);
+  if (!(length > 0)) return 0;
+  const glm::vec3 to_eye = eye - at;
+  // Only clearly behind: near the plane the rasteriser's own rounding decides.
+  return glm::dot(to_eye, facing / length) < -1e-3f * (1.0f + glm::length(to_eye)) ? tail.index_count : 0;
+}
+
 float CoarseFocalPixels(ShadowQuality quality, const Camera& camera, int height_pixels) {
   if (quality != ShadowQuality::Low || camera.orthographic || camera.fov <= 0 || height_pixels <= 0) return 0;
   return static_cast<float>(height_pixels) / (2.0f * std::tan(glm::radians(camera.fov) * 0.5f));
@@ -181,13 +217,13 @@ float CoarseFocalPixels(ShadowQuality quality, const Camera& camera, int height_
 uint64_t DrawList::GroupOf(const Item& i) {
   // Queue first, so the opaque sort keeps the queues in order.
   return static_cast<uint64_t>(static_cast<uint16_t>(i.queue + 0x8000)) << 48 |
-         static_cast<uint64_t>(i.material & 0xFFFFFFu) << 24 | static_cast<uint64_t>(i.submesh & 0x7FFFFF) << 1 |
-         (i.receive_shadows ? 1u : 0u);
+         static_cast<uint64_t>(i.material & 0xFFFFFFu) << 24 | static_cast<uint64_t>(i.submesh & 0x3FFFFF) << 2 |
+         (i.trim ? 2u : 0u) | (i.receive_shadows ? 1u : 0u);
 }
 
 bool DrawList::SameBatch(const Item& a, const Item& b) {
   return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material &&
-         a.receive_shadows == b.receive_shadows && a.queue == b.queue;
+         a.receive_shadows == b.receive_shadows && a.queue == b.queue && a.trim == b.trim;
 }
 
 void DrawList::AddBatches(std::vector<Item>& items, std::vector<DrawBatch>& out, bool nearest_depth) {
@@ -202,7 +238,8 @@ void DrawList::AddBatches(std::vector<Item>& items, std::vector<DrawBatch>& out,
                 items[i].depth,
                 static_cast<uint32_t>(instances.size()),
                 static_cast<uint32_t>(j - i),
-                glm::vec4(1.0f)};
+                glm::vec4(1.0f),
+                items[i].trim};
     for (size_t k = i; k < j; ++k) {
       instances.push_back(scratch_[items[k].instance]);
       b.depth = std::min(b.depth, items[k].depth);

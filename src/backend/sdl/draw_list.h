@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "backend/sdl/frustum.h"
 #include "backend/sdl/gl_mesh_cache.h"
 #include "platform/render/material.h"
 #include "platform/render/shadow_quality.h"
@@ -19,8 +20,8 @@
 namespace hollowfen {
 
 class Camera;
+class MeshRenderer;
 class Scene;
-struct Frustum;
 
 struct DrawBatch {
   const GpuMesh* mesh = nullptr;
@@ -32,6 +33,7 @@ struct DrawBatch {
   uint32_t first = 0;  // into DrawList::instances
   uint32_t count = 0;
   glm::vec4 color{1.0f};  // outlines
+  uint32_t trim = 0;      // indices left off the sub-mesh's end (its flat tail, facing away)
 };
 
 class DrawList {
@@ -47,7 +49,8 @@ class DrawList {
 
   // `shadow_box` null: no shadow casters this frame. `focal_pixels`: the
   // lens's pixels per unit of size at unit distance, for the coarse meshes;
-  // 0 draws every copy with its own mesh.
+  // 0 draws every copy with its own mesh. Where it is set (a perspective lens
+  // at the low setting) copies seen from behind their flat tail leave it off.
   void Build(const Scene& scene, const Frustum& view, const glm::vec3& eye, const Frustum* shadow_box,
              MeshSource& meshes, float focal_pixels = 0.0f);
 
@@ -68,17 +71,23 @@ class DrawList {
     bool receive_shadows;
     int queue;
     float depth;
-    uint32_t instance;   // into scratch_
-    uint64_t group = 0;  // queue, material, sub-mesh and shadows packed for sorting
+    uint32_t instance;  // into scratch_
+    uint32_t trim = 0;
+    uint64_t group = 0;  // queue, material, sub-mesh, trim and shadows packed for sorting
   };
   void Clear();
+  void Gather(MeshRenderer& r, const Bounds& world, bool seen, bool casts, const glm::vec3& eye, MeshSource& meshes,
+              float focal_pixels);
   const GpuMesh* GpuFor(const std::shared_ptr<Mesh>& mesh, MeshSource& meshes);
   uint32_t Intern(const Material& m);
   uint32_t Lookup(const Material& m);
   static uint64_t GroupOf(const Item& i);
+  // The indices to leave off: the tail's when the eye is behind it.
+  static uint32_t Behind(const FlatTail& tail, const InstanceData& copy, const glm::vec3& eye);
   static bool SameBatch(const Item& a, const Item& b);
   void AddBatches(std::vector<Item>& items, std::vector<DrawBatch>& out, bool nearest_depth);
 
+  std::vector<std::pair<Frustum::Side, Frustum::Side>> verdicts_;  // per grid cell: view, sun
   std::vector<InstanceData> scratch_;
   std::vector<Item> opaque_items_, transparent_items_, caster_items_;
   std::vector<std::vector<uint32_t>> material_buckets_;  // hash -> materials, open hashing

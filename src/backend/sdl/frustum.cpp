@@ -21,4 +21,16 @@ bool Frustum::Intersects(const Bounds& box) const {
   return true;
 }
 
+Frustum::Side Frustum::Classify(const Bounds& box) const {
+  Side side = Side::Inside;
+  for (const glm::vec4& p : planes) {
+    const glm::vec3 n(p);
+    const float reach = glm::dot(box.extents, glm::abs(n));
+    const float distance = glm::dot(n, box.center) + p.w;
+    if (distance < -reach) return Side::Outside;
+    if (distance < reach) side = Side::Crossing;
+  }
+  return side;
+}
+
 }  // namespace hollowfen

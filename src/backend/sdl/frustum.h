@@ -16,6 +16,10 @@ struct Frustum {
   static Frustum FromMatrix(const glm::mat4& view_proj);
   // False only when the box lies wholly outside one plane.
   bool Intersects(const Bounds& box) const;
+  enum class Side { Outside, Crossing, Inside };
+  // Outside: wholly outside one plane (Intersects is false); Inside: wholly
+  // inside all six; Crossing otherwise.
+  Side Classify(const Bounds& box) const;
 };
 
 }  // namespace hollowfen

@@ -128,7 +128,11 @@ void GlMeshCache::Upload(const Mesh& m, GpuMesh& gpu) {
   glBindVertexArray(0);
 
   gpu.submeshes.clear();
-  for (int i = 0; i < m.subMeshCount(); ++i) gpu.submeshes.push_back(m.GetSubMesh(i));
+  gpu.tails.clear();
+  for (int i = 0; i < m.subMeshCount(); ++i) {
+    gpu.submeshes.push_back(m.GetSubMesh(i));
+    gpu.tails.push_back(FlatTailOf(m, gpu.submeshes.back()));
+  }
   gpu.vertex_count = m.vertices.size();
   gpu.index_count = m.triangles.size();
   gpu.bounds = m.bounds;

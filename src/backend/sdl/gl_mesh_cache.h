@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "backend/sdl/flat_tail.h"
 #include "platform/bounds.h"
 #include "platform/render/mesh.h"
 
@@ -20,6 +21,7 @@ struct GpuMesh {
   unsigned vbo = 0;
   unsigned ibo = 0;
   std::vector<SubMesh> submeshes;  // always at least one
+  std::vector<FlatTail> tails;     // one per sub-mesh
   size_t vertex_count = 0;
   size_t index_count = 0;
   Bounds bounds;

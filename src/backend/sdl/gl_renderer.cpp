@@ -431,6 +431,7 @@ void GlRenderer::OutlinePass(const glm::mat4& view_proj, const glm::ivec2& drawa
 void GlRenderer::Draw(const DrawBatch& b) {
   SubMesh range{0, static_cast<uint32_t>(b.mesh->index_count)};
   if (b.submesh >= 0) range = b.mesh->submeshes[static_cast<size_t>(b.submesh)];
+  range.index_count = b.trim < range.index_count ? range.index_count - b.trim : 0;
   if (range.index_count == 0 || b.count == 0) return;
   meshes_->Bind(*b.mesh, b.first);
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.index_count), GL_UNSIGNED_INT,

@@ -15,7 +15,10 @@ class HostMeshSource : public MeshSource {
     if (!mesh || mesh->vertices.empty()) return nullptr;
     GpuMesh& g = meshes_[mesh.get()];
     if (g.submeshes.empty()) {
-      for (int i = 0; i < mesh->subMeshCount(); ++i) g.submeshes.push_back(mesh->GetSubMesh(i));
+      for (int i = 0; i < mesh->subMeshCount(); ++i) {
+        g.submeshes.push_back(mesh->GetSubMesh(i));
+        g.tails.push_back(FlatTailOf(*mesh, g.submeshes.back()));
+      }
       g.index_count = mesh->triangles.size();
     }
     return &g;

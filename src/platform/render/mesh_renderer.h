@@ -44,6 +44,10 @@ class MeshRenderer : public Component {
  private:
   friend class RendererList;
   int list_index_ = -1;
+  // Where the list's grid filed it, and the world box it was filed with.
+  int grid_cell_ = -1;
+  int grid_slot_ = -1;
+  Bounds grid_bounds_;
   mutable Ref<MeshFilter> filter_;
   mutable Bounds world_bounds_;
   mutable Bounds bounds_source_;  // the mesh's own box the cache was made from
