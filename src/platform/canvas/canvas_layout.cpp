@@ -7,6 +7,7 @@
 #include "platform/canvas/ui_rect.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
+#include "platform/reflection.h"
 
 namespace hollowfen {
 
@@ -54,21 +55,48 @@ RectSpace ChildSpace(const RectSpace& parent, const UIRect* rect, const Transfor
 
 namespace {
 
-GroupState ApplyGroups(const GameObject& go, GroupState state) {
-  if (!go.GetComponent<CanvasGroup>()) return state;  // most nodes: no list made
+// The parts of a node the layout needs, found in one pass over its components
+// by type record (the HUD has hundreds of nodes, walked every frame).
+struct NodeParts {
+  const UIRect* rect = nullptr;
+  bool has_group = false;
+};
+
+struct PartTypes {
+  const TypeInfo* rect = &UIRect::StaticType();
+  const TypeInfo* group = &CanvasGroup::StaticType();
+};
+
+// Only active objects are walked, and their components are all live.
+NodeParts PartsOf(const GameObject& go, const PartTypes& types) {
+  NodeParts parts;
+  for (const auto& c : go.components()) {
+    const TypeInfo* t = &c->Type();
+    if (t == types.rect) {
+      if (!parts.rect) parts.rect = static_cast<const UIRect*>(c.get());
+    } else if (t == types.group) {
+      parts.has_group = true;
+    }
+  }
+  return parts;
+}
+
+GroupState ApplyGroups(const GameObject& go, bool has_group, GroupState state) {
+  if (!has_group) return state;  // most nodes: no list made
   for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
     if (g->enabled()) state = g->Apply(state);
   return state;
 }
 
-void Walk(GameObject& go, const RectSpace& space, const GroupState& groups,
+void Walk(GameObject& go, const RectSpace& space, const GroupState& groups, const PartTypes& types,
           const std::function<void(const UINode&)>& visit) {
   visit(UINode{&go, space, groups});
   for (Transform* child : go.transform().children()) {
     GameObject& c = child->gameObject();
     if (!c.activeInHierarchy()) continue;
-    const RectSpace child_space = ChildSpace(space, c.GetComponent<UIRect>(), *child);
-    Walk(c, child_space, ApplyGroups(c, groups), visit);
+    const NodeParts parts = PartsOf(c, types);
+    const RectSpace child_space = ChildSpace(space, parts.rect, *child);
+    Walk(c, child_space, ApplyGroups(c, parts.has_group, groups), types, visit);
   }
 }
 
@@ -77,7 +105,8 @@ void Walk(GameObject& go, const RectSpace& space, const GroupState& groups,
 void WalkCanvas(const Canvas& canvas, const std::function<void(const UINode&)>& visit) {
   GameObject& root = canvas.gameObject();
   if (!root.activeInHierarchy()) return;
-  Walk(root, CanvasRootSpace(canvas), ApplyGroups(root, GroupState{}), visit);
+  const PartTypes types;
+  Walk(root, CanvasRootSpace(canvas), ApplyGroups(root, PartsOf(root, types).has_group, GroupState{}), types, visit);
 }
 
 std::vector<Canvas*> CanvasesInDrawOrder() {

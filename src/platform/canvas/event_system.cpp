@@ -51,17 +51,16 @@ bool MouseActive() {
   return false;
 }
 
-bool IsRaycastTarget(const Component& c) {
-  if (!c.isActiveAndEnabled()) return false;
-  // Exact types (both are final): a compare of type records, not of names.
-  if (&c.Type() == &UIImage::StaticType()) return static_cast<const UIImage&>(c).raycast_target;
-  if (&c.Type() == &UIText::StaticType()) return static_cast<const UIText&>(c).raycast_target;
-  return false;
-}
-
 bool HasRaycastTarget(const GameObject& go) {
-  for (const auto& c : go.components())
-    if (IsRaycastTarget(*c)) return true;
+  // Exact types (both are final): a compare of type records, not of names.
+  static const TypeInfo* const image = &UIImage::StaticType();
+  static const TypeInfo* const text = &UIText::StaticType();
+  for (const auto& c : go.components()) {
+    const TypeInfo* t = &c->Type();
+    const bool target = (t == image && static_cast<const UIImage&>(*c).raycast_target) ||
+                        (t == text && static_cast<const UIText&>(*c).raycast_target);
+    if (target && c->isActiveAndEnabled()) return true;
+  }
   return false;
 }
 
@@ -192,8 +191,8 @@ GameObject* WalkRaycast(const glm::vec2& screen_px) {
   GameObject* top = nullptr;
   for (Canvas* canvas : CanvasesInDrawOrder())
     WalkCanvas(*canvas, [&](const UINode& node) {
-      if (!node.groups.blocks_raycasts || !HasRaycastTarget(*node.object)) return;
-      if (node.space.Screen().Contains(screen_px)) top = node.object;
+      if (!node.groups.blocks_raycasts || !node.space.Screen().Contains(screen_px)) return;
+      if (HasRaycastTarget(*node.object)) top = node.object;
     });
   return top;
 }
