@@ -89,24 +89,43 @@ GroupState ApplyGroups(const GameObject& go, bool has_group, GroupState state) {
 }
 
 void Walk(GameObject& go, const RectSpace& space, const GroupState& groups, const PartTypes& types,
-          const std::function<void(const UINode&)>& visit) {
+          const std::function<void(const UINode&)>& visit, const std::vector<const GameObject*>* only) {
   visit(UINode{&go, space, groups});
   for (Transform* child : go.transform().children()) {
     GameObject& c = child->gameObject();
+    if (only && !std::binary_search(only->begin(), only->end(), &c)) continue;
     if (!c.activeInHierarchy()) continue;
     const NodeParts parts = PartsOf(c, types);
     const RectSpace child_space = ChildSpace(space, parts.rect, *child);
-    Walk(c, child_space, ApplyGroups(c, parts.has_group, groups), types, visit);
+    Walk(c, child_space, ApplyGroups(c, parts.has_group, groups), types, visit, only);
   }
+}
+
+std::vector<RaycastCandidate>& Candidates() {
+  static std::vector<RaycastCandidate> candidates;
+  return candidates;
 }
 
 }  // namespace
 
-void WalkCanvas(const Canvas& canvas, const std::function<void(const UINode&)>& visit) {
+const std::vector<RaycastCandidate>& RaycastCandidates() { return Candidates(); }
+
+void ListRaycastCandidate(const Component* c, const bool* raycast_target) {
+  UnlistRaycastCandidate(c);
+  Candidates().push_back({c, raycast_target});
+}
+
+void UnlistRaycastCandidate(const Component* c) {
+  std::erase_if(Candidates(), [c](const RaycastCandidate& r) { return r.component == c; });
+}
+
+void WalkCanvas(const Canvas& canvas, const std::function<void(const UINode&)>& visit,
+                const std::vector<const GameObject*>* only) {
   GameObject& root = canvas.gameObject();
   if (!root.activeInHierarchy()) return;
   const PartTypes types;
-  Walk(root, CanvasRootSpace(canvas), ApplyGroups(root, PartsOf(root, types).has_group, GroupState{}), types, visit);
+  Walk(root, CanvasRootSpace(canvas), ApplyGroups(root, PartsOf(root, types).has_group, GroupState{}), types, visit,
+       only);
 }
 
 std::vector<Canvas*> CanvasesInDrawOrder() {

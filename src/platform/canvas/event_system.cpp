@@ -188,12 +188,25 @@ std::array<RaycastMemo, 4>& Memos() {
 }
 
 GameObject* WalkRaycast(const glm::vec2& screen_px) {
+  // Only the objects on the way to a live target can be hit: the walk enters
+  // those and skips the rest of each tree (most of the HUD has no target).
+  std::vector<const GameObject*> ways;
+  for (const RaycastCandidate& r : RaycastCandidates()) {
+    if (!*r.raycast_target || !r.component->isActiveAndEnabled()) continue;
+    for (const Transform* t = &r.component->transform(); t; t = t->parent()) ways.push_back(&t->gameObject());
+  }
   GameObject* top = nullptr;
+  if (ways.empty()) return top;
+  std::sort(ways.begin(), ways.end());
+  ways.erase(std::unique(ways.begin(), ways.end()), ways.end());
   for (Canvas* canvas : CanvasesInDrawOrder())
-    WalkCanvas(*canvas, [&](const UINode& node) {
-      if (!node.groups.blocks_raycasts || !node.space.Screen().Contains(screen_px)) return;
-      if (HasRaycastTarget(*node.object)) top = node.object;
-    });
+    WalkCanvas(
+        *canvas,
+        [&](const UINode& node) {
+          if (!node.groups.blocks_raycasts || !node.space.Screen().Contains(screen_px)) return;
+          if (HasRaycastTarget(*node.object)) top = node.object;
+        },
+        &ways);
   return top;
 }
 
