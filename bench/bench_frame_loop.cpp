@@ -3,6 +3,8 @@
 // first frame). Items per second are components stepped.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "platform/scene.h"
 #include "platform/time.h"
 
@@ -30,7 +32,29 @@ template <typename C> void FrameLoop(benchmark::State& state) {
   Time::Reset();
 }
 
+// A large world: most objects lie outside the active area and sleep; only
+// every hundredth runs. Sleeping components should cost next to nothing.
+void FrameLoopMostlyAsleep(benchmark::State& state) {
+  Time::Reset();
+  Time::SetFixedDeltaTime(1000.0f);
+  const int count = static_cast<int>(state.range(0));
+  Scene scene("bench");
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < count; ++i) {
+    objects.push_back(scene.CreateObject("o"));
+    objects.back()->AddComponent<Spinner>();
+  }
+  scene.Step(0.001f);  // all start, then most go to sleep
+  for (int i = 0; i < count; ++i)
+    if (i % 100 != 0) objects[static_cast<size_t>(i)]->SetActive(false);
+  scene.Step(0.001f);
+  for (auto _ : state) scene.Step(0.001f);
+  state.SetItemsProcessed(state.iterations() * count);
+  Time::Reset();
+}
+
 }  // namespace
 
+BENCHMARK(FrameLoopMostlyAsleep)->Arg(40000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameLoop<Spinner>)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameLoop<Idle>)->Arg(10000)->Unit(benchmark::kMicrosecond);

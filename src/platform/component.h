@@ -73,6 +73,7 @@ class Component : public Object {
   bool destroyed_ = false;
   bool in_frame_list_ = false;
   uint8_t empty_hooks_ = 0;  // HookBit: hooks whose base version ran
+  uint32_t live_slot_ = 0;   // its byte in the scene's live flags, once started
 };
 
 }  // namespace hollowfen

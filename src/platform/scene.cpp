@@ -60,9 +60,9 @@ Scene::~Scene() {
     if (e->root) e->root.destroy();
   routines_.clear();
   frame_list_.clear();
-  update_list_.clear();
-  fixed_list_.clear();
-  late_list_.clear();
+  update_list_ = {};
+  fixed_list_ = {};
+  late_list_ = {};
   pending_start_.clear();
   dead_components_.clear();
   objects_.clear();
@@ -221,6 +221,7 @@ void Scene::Wake(Component* c) {
 void Scene::Enable(Component* c) {
   if (c->running_) return;
   c->running_ = true;
+  UpdateLive(c);
   c->OnEnable();
   QueueStart(c);
 }
@@ -228,6 +229,7 @@ void Scene::Enable(Component* c) {
 void Scene::Disable(Component* c) {
   if (!c->running_) return;
   c->running_ = false;
+  UpdateLive(c);
   c->OnDisable();
 }
 
@@ -315,13 +317,19 @@ void Scene::KillComponent(Component* c) {
   if (c->destroyed_) return;
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
+  UpdateLive(c);
   StopRoutines(c);
   c->ReleaseHandle();
 }
 
 void Scene::FreeDead() {
   if (dead_objects_ == 0 && dead_components_.empty()) return;
-  std::erase_if(frame_list_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(frame_list_, [this](Component* c) {
+    if (!c->destroyed_) return false;
+    c->in_frame_list_ = false;
+    free_slots_.push_back(c->live_slot_);
+    return true;
+  });
   hook_lists_dirty_ = true;
   std::erase_if(pending_start_, [](Component* c) { return c->destroyed_; });
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished() && !e->running; });
@@ -422,6 +430,15 @@ void Scene::RunStarts() {
       if (o < lo || (o == lo && c->sequence_ < last->sequence_)) frame_list_unsorted_ = true;
     }
     frame_list_.push_back(c);
+    if (free_slots_.empty()) {
+      c->live_slot_ = static_cast<uint32_t>(live_.size());
+      live_.push_back(0);
+    } else {
+      c->live_slot_ = free_slots_.back();
+      free_slots_.pop_back();
+    }
+    c->in_frame_list_ = true;
+    UpdateLive(c);
     hook_lists_dirty_ = true;
     c->Start();
   }
@@ -454,21 +471,47 @@ void Scene::OnEmptyHook(Component* c, uint8_t hook) {
 void Scene::RefreshHookLists() {
   if (!hook_lists_dirty_) return;
   hook_lists_dirty_ = false;
-  auto fill = [this](std::vector<Component*>& list, uint8_t bit) {
-    list.clear();
+  ++live_epoch_;
+  auto fill = [this](HookList& list, uint8_t bit) {
+    list.all.clear();
     for (Component* c : frame_list_)
-      if (!(c->empty_hooks_ & bit)) list.push_back(c);
+      if (!(c->empty_hooks_ & bit)) list.all.push_back({c, c->live_slot_});
   };
   fill(update_list_, kHookUpdate);
   fill(fixed_list_, kHookFixedUpdate);
   fill(late_list_, kHookLateUpdate);
 }
 
-void Scene::RunHook(std::vector<Component*>& list, void (Component::*hook)()) {
+void Scene::UpdateLive(Component* c) {
+  if (!c->in_frame_list_) return;
+  const uint8_t now = c->running_ && !c->destroyed_;
+  if (live_[c->live_slot_] == now) return;
+  live_[c->live_slot_] = now;
+  ++live_epoch_;
+}
+
+void Scene::RunHook(HookList& list, void (Component::*hook)()) {
   RefreshHookLists();
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (c->running_ && !c->destroyed_) (c->*hook)();
+  const uint8_t* live = live_.data();  // only RunStarts grows it
+  if (list.live_epoch != live_epoch_) {
+    list.live.clear();
+    for (uint32_t i = 0; i < list.all.size(); ++i)
+      if (live[list.all[i].slot]) list.live.push_back({list.all[i].c, i});
+    list.live_epoch = live_epoch_;
+  }
+  const uint64_t epoch = live_epoch_;
+  size_t resume = list.all.size();
+  for (size_t i = 0; i < list.live.size(); ++i) {
+    (list.live[i].c->*hook)();
+    if (live_epoch_ != epoch) {  // this call started or stopped someone
+      resume = list.live[i].index + 1;
+      break;
+    }
+  }
+  // The rest of the walk as the full list stands, each one checked as it comes.
+  for (size_t i = resume; i < list.all.size(); ++i) {
+    const HookEntry e = list.all[i];
+    if (live[e.slot]) (e.c->*hook)();
   }
 }
 

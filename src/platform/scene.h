@@ -145,8 +145,27 @@ class Scene {
   void RunStarts();
   void RunFixedSteps(float dt);
   void RunRoutines();
+  // One hook's callers, in frame order: every started component that
+  // overrides it, and the subset running now. A large world keeps most of its
+  // components asleep (far objects are inactive), so a frame walks only the
+  // running few; the full list with its live bytes (live_) takes over from
+  // where the walk stands when a hook starts or stops a component mid-walk.
+  struct HookEntry {
+    Component* c;
+    uint32_t slot;
+  };
+  struct LiveEntry {
+    Component* c;
+    uint32_t index;  // in `all`
+  };
+  struct HookList {
+    std::vector<HookEntry> all;
+    std::vector<LiveEntry> live;
+    uint64_t live_epoch = ~uint64_t{0};  // live_epoch_ when `live` was made
+  };
   void RefreshHookLists();
-  void RunHook(std::vector<Component*>& list, void (Component::*hook)());
+  void RunHook(HookList& list, void (Component::*hook)());
+  void UpdateLive(Component* c);
   void EndOfFrame();
   void Kill(GameObject* go);
   void KillComponent(Component* c);
@@ -159,7 +178,10 @@ class Scene {
   std::vector<Component*> frame_list_;  // started components, ordered
   bool frame_list_unsorted_ = false;
   // The frame list less the components whose hook is the empty base version.
-  std::vector<Component*> update_list_, fixed_list_, late_list_;
+  HookList update_list_, fixed_list_, late_list_;
+  std::vector<uint8_t> live_;  // by live_slot_: running and not removed
+  uint64_t live_epoch_ = 0;    // counts changes of live_ and of the lists
+  std::vector<uint32_t> free_slots_;
   bool hook_lists_dirty_ = false;
   std::vector<Component*> pending_start_;
   std::vector<Delayed> delayed_;

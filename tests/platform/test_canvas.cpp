@@ -369,3 +369,43 @@ TEST_F(CanvasTest, ButtonsClickWithThePrimaryButtonWhileInteractable) {
 }
 
 }  // namespace
+
+// The pointer finds a target however it came to be live or stopped being one:
+// the hit test only enters the parts of the tree that lead to a live target.
+TEST_F(CanvasTest, TargetsHitAsTheyComeAndGo) {
+  GameObject* panel = Box("Panel", nullptr, {0, 0}, {400, 400});
+  for (int i = 0; i < 3; ++i) Box("Empty" + std::to_string(i), panel, {0, 0}, {400, 400});
+  GameObject* deep = Box("Deep", Box("Row", panel, {100, 100}, {200, 200}), {0, 0}, {50, 50});
+  GameObject* back = Target("Back", nullptr, {0, 0}, {400, 400});  // drawn after the panel
+  back->SetActive(false);
+  auto hit = [&]() -> std::string {
+    Frame();  // the hit test remembers its answer for one frame
+    GameObject* go = EventSystem::Raycast({110, 110});
+    return go ? go->name : "none";
+  };
+  EXPECT_EQ(hit(), "none");
+
+  auto* image = deep->AddComponent<UIImage>();  // added to a live object
+  EXPECT_EQ(hit(), "Deep");
+  image->SetEnabled(false);
+  EXPECT_EQ(hit(), "none");
+  image->SetEnabled(true);
+  image->raycast_target = false;  // switched off while live
+  EXPECT_EQ(hit(), "none");
+  image->raycast_target = true;
+  EXPECT_EQ(hit(), "Deep");
+  panel->SetActive(false);
+  EXPECT_EQ(hit(), "none");
+  panel->SetActive(true);
+  EXPECT_EQ(hit(), "Deep");
+  back->SetActive(true);  // later in draw order: on top
+  EXPECT_EQ(hit(), "Back");
+  scene_->DestroyImmediate(back);
+  EXPECT_EQ(hit(), "Deep");
+  auto* text = Box("Label", deep, {0, 0}, {50, 50})->AddComponent<UIText>();
+  EXPECT_EQ(hit(), "Label");
+  scene_->DestroyImmediate(text);
+  EXPECT_EQ(hit(), "Deep");
+  scene_->DestroyImmediate(deep);
+  EXPECT_EQ(hit(), "none");
+}

@@ -436,3 +436,101 @@ TEST(SceneHookLists, EmptyHooksAreSkippedAndOrderIsKept) {
   EXPECT_EQ(log, (std::vector<std::string>{"0", "1", "2", "3", "0", "2", "3"}));
   Time::Reset();
 }
+
+namespace {
+// In its Update, turns another started component on or off (by its enabled
+// flag or by its object's active flag).
+struct Switcher : Component {
+  Ref<Component> target;
+  bool by_object = false;
+  bool turn_on = false;
+  bool armed = false;
+  void Update() override {
+    if (!armed || !target) return;
+    armed = false;
+    if (by_object) target->gameObject().SetActive(turn_on);
+    else target->SetEnabled(turn_on);
+  }
+};
+}  // namespace
+
+// A component started or stopped by an earlier one's hook takes part in the rest
+// of that walk as the frame order says: a later one runs this very frame (or
+// not), an earlier one's turn has passed. Every later hook of the frame follows.
+TEST_F(SceneTest, StartedOrStoppedMidWalkFollowsFrameOrder) {
+  struct Case {
+    const char* name;
+    bool target_first;
+    bool by_object;
+    bool turn_on;
+    Lines frame;  // the frame in which the switch happens
+  };
+  const Case cases[] = {
+      {"later one enabled", false, false, true, {"t.OnEnable", "t.Update", "t.LateUpdate"}},
+      {"later one disabled", false, false, false, {"t.OnDisable"}},
+      {"later object activated", false, true, true, {"t.OnEnable", "t.Update", "t.LateUpdate"}},
+      {"later object deactivated", false, true, false, {"t.OnDisable"}},
+      {"earlier one enabled", true, false, true, {"t.OnEnable", "t.LateUpdate"}},
+      {"earlier one disabled", true, false, false, {"t.Update", "t.OnDisable"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s("switch");
+    // Started components put to sleep around the two, so most of the walk sleeps.
+    std::vector<Component*> idle;
+    auto sleepers = [&] {
+      for (int i = 0; i < 4; ++i) idle.push_back(s.CreateObject("idle")->AddComponent<Recorder>());
+    };
+    GameObject* target_go = nullptr;
+    Recorder* t = nullptr;
+    Switcher* sw = nullptr;
+    auto add_target = [&] {
+      target_go = s.CreateObject("target");
+      t = Add(target_go, "t");
+    };
+    sleepers();
+    if (c.target_first) add_target();
+    sleepers();
+    sw = s.CreateObject("switch")->AddComponent<Switcher>();  // components run in the order they were added
+    sleepers();
+    if (!c.target_first) add_target();
+    sleepers();
+    s.Step(0.01f);  // everyone started
+    for (Component* i : idle) i->SetEnabled(false);
+    if (!c.turn_on) {
+      if (c.by_object) target_go->SetActive(true);
+    } else if (c.by_object) {
+      target_go->SetActive(false);
+    } else {
+      t->SetEnabled(false);
+    }
+    s.Step(0.01f);  // a frame in the starting state
+    sw->target = t;
+    sw->by_object = c.by_object;
+    sw->turn_on = c.turn_on;
+    sw->armed = true;
+    Take();
+    s.Step(0.01f);
+    EXPECT_EQ(Take(), c.frame);
+    s.Step(0.01f);
+    EXPECT_EQ(Take(), c.turn_on ? (Lines{"t.Update", "t.LateUpdate"}) : Lines{});
+  }
+}
+
+// Slots of removed components are handed to new ones: the new one runs, the
+// removed one never again.
+TEST_F(SceneTest, NewComponentsAfterRemovalsRunAndTheRemovedDoNot) {
+  std::vector<GameObject*> gone;
+  for (int i = 0; i < 3; ++i) gone.push_back(scene.CreateObject("gone"));
+  for (GameObject* go : gone) Add(go, "old");
+  scene.Step(0.01f);
+  for (GameObject* go : gone) scene.Destroy(go);
+  scene.Step(0.01f);
+  Take();
+  GameObject* fresh = scene.CreateObject("fresh");
+  Add(fresh, "new");
+  Take();  // its Awake ran before the tag was set
+  scene.Step(0.01f);
+  scene.Step(0.01f);
+  EXPECT_EQ(Take(), (Lines{"new.Start", "new.Update", "new.LateUpdate", "new.Update", "new.LateUpdate"}));
+}

@@ -7,6 +7,7 @@
 #include "platform/canvas/ui_rect.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
+#include "platform/reflection.h"
 
 namespace hollowfen {
 
@@ -54,30 +55,77 @@ RectSpace ChildSpace(const RectSpace& parent, const UIRect* rect, const Transfor
 
 namespace {
 
-GroupState ApplyGroups(const GameObject& go, GroupState state) {
-  if (!go.GetComponent<CanvasGroup>()) return state;  // most nodes: no list made
+// The parts of a node the layout needs, found in one pass over its components
+// by type record (the HUD has hundreds of nodes, walked every frame).
+struct NodeParts {
+  const UIRect* rect = nullptr;
+  bool has_group = false;
+};
+
+struct PartTypes {
+  const TypeInfo* rect = &UIRect::StaticType();
+  const TypeInfo* group = &CanvasGroup::StaticType();
+};
+
+// Only active objects are walked, and their components are all live.
+NodeParts PartsOf(const GameObject& go, const PartTypes& types) {
+  NodeParts parts;
+  for (const auto& c : go.components()) {
+    const TypeInfo* t = &c->Type();
+    if (t == types.rect) {
+      if (!parts.rect) parts.rect = static_cast<const UIRect*>(c.get());
+    } else if (t == types.group) {
+      parts.has_group = true;
+    }
+  }
+  return parts;
+}
+
+GroupState ApplyGroups(const GameObject& go, bool has_group, GroupState state) {
+  if (!has_group) return state;  // most nodes: no list made
   for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
     if (g->enabled()) state = g->Apply(state);
   return state;
 }
 
-void Walk(GameObject& go, const RectSpace& space, const GroupState& groups,
-          const std::function<void(const UINode&)>& visit) {
+void Walk(GameObject& go, const RectSpace& space, const GroupState& groups, const PartTypes& types,
+          const std::function<void(const UINode&)>& visit, const std::vector<const GameObject*>* only) {
   visit(UINode{&go, space, groups});
   for (Transform* child : go.transform().children()) {
     GameObject& c = child->gameObject();
+    if (only && !std::binary_search(only->begin(), only->end(), &c)) continue;
     if (!c.activeInHierarchy()) continue;
-    const RectSpace child_space = ChildSpace(space, c.GetComponent<UIRect>(), *child);
-    Walk(c, child_space, ApplyGroups(c, groups), visit);
+    const NodeParts parts = PartsOf(c, types);
+    const RectSpace child_space = ChildSpace(space, parts.rect, *child);
+    Walk(c, child_space, ApplyGroups(c, parts.has_group, groups), types, visit, only);
   }
+}
+
+std::vector<RaycastCandidate>& Candidates() {
+  static std::vector<RaycastCandidate> candidates;
+  return candidates;
 }
 
 }  // namespace
 
-void WalkCanvas(const Canvas& canvas, const std::function<void(const UINode&)>& visit) {
+const std::vector<RaycastCandidate>& RaycastCandidates() { return Candidates(); }
+
+void ListRaycastCandidate(const Component* c, const bool* raycast_target) {
+  UnlistRaycastCandidate(c);
+  Candidates().push_back({c, raycast_target});
+}
+
+void UnlistRaycastCandidate(const Component* c) {
+  std::erase_if(Candidates(), [c](const RaycastCandidate& r) { return r.component == c; });
+}
+
+void WalkCanvas(const Canvas& canvas, const std::function<void(const UINode&)>& visit,
+                const std::vector<const GameObject*>* only) {
   GameObject& root = canvas.gameObject();
   if (!root.activeInHierarchy()) return;
-  Walk(root, CanvasRootSpace(canvas), ApplyGroups(root, GroupState{}), visit);
+  const PartTypes types;
+  Walk(root, CanvasRootSpace(canvas), ApplyGroups(root, PartsOf(root, types).has_group, GroupState{}), types, visit,
+       only);
 }
 
 std::vector<Canvas*> CanvasesInDrawOrder() {

@@ -51,17 +51,16 @@ bool MouseActive() {
   return false;
 }
 
-bool IsRaycastTarget(const Component& c) {
-  if (!c.isActiveAndEnabled()) return false;
-  // Exact types (both are final): a compare of type records, not of names.
-  if (&c.Type() == &UIImage::StaticType()) return static_cast<const UIImage&>(c).raycast_target;
-  if (&c.Type() == &UIText::StaticType()) return static_cast<const UIText&>(c).raycast_target;
-  return false;
-}
-
 bool HasRaycastTarget(const GameObject& go) {
-  for (const auto& c : go.components())
-    if (IsRaycastTarget(*c)) return true;
+  // Exact types (both are final): a compare of type records, not of names.
+  static const TypeInfo* const image = &UIImage::StaticType();
+  static const TypeInfo* const text = &UIText::StaticType();
+  for (const auto& c : go.components()) {
+    const TypeInfo* t = &c->Type();
+    const bool target = (t == image && static_cast<const UIImage&>(*c).raycast_target) ||
+                        (t == text && static_cast<const UIText&>(*c).raycast_target);
+    if (target && c->isActiveAndEnabled()) return true;
+  }
   return false;
 }
 
@@ -189,12 +188,25 @@ std::array<RaycastMemo, 4>& Memos() {
 }
 
 GameObject* WalkRaycast(const glm::vec2& screen_px) {
+  // Only the objects on the way to a live target can be hit: the walk enters
+  // those and skips the rest of each tree (most of the HUD has no target).
+  std::vector<const GameObject*> ways;
+  for (const RaycastCandidate& r : RaycastCandidates()) {
+    if (!*r.raycast_target || !r.component->isActiveAndEnabled()) continue;
+    for (const Transform* t = &r.component->transform(); t; t = t->parent()) ways.push_back(&t->gameObject());
+  }
   GameObject* top = nullptr;
+  if (ways.empty()) return top;
+  std::sort(ways.begin(), ways.end());
+  ways.erase(std::unique(ways.begin(), ways.end()), ways.end());
   for (Canvas* canvas : CanvasesInDrawOrder())
-    WalkCanvas(*canvas, [&](const UINode& node) {
-      if (!node.groups.blocks_raycasts || !HasRaycastTarget(*node.object)) return;
-      if (node.space.Screen().Contains(screen_px)) top = node.object;
-    });
+    WalkCanvas(
+        *canvas,
+        [&](const UINode& node) {
+          if (!node.groups.blocks_raycasts || !node.space.Screen().Contains(screen_px)) return;
+          if (HasRaycastTarget(*node.object)) top = node.object;
+        },
+        &ways);
   return top;
 }
 

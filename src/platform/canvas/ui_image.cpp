@@ -1,5 +1,7 @@
 #include "platform/canvas/ui_image.h"
 
+#include "platform/canvas/canvas_layout.h"
+
 #include <algorithm>
 
 namespace hollowfen {
@@ -9,5 +11,9 @@ HF_REGISTER_COMPONENT(UIImage, 0, HF_FIELD(color), HF_FIELD(sprite), HF_FIELD(mo
                       HF_FIELD(raycast_target))
 
 void UIImage::SetFillAmount(float amount) { fill_amount = std::clamp(amount, 0.0f, 1.0f); }
+
+void UIImage::OnEnable() { ListRaycastCandidate(this, &raycast_target); }
+void UIImage::OnDisable() { UnlistRaycastCandidate(this); }
+void UIImage::OnDestroy() { UnlistRaycastCandidate(this); }
 
 }  // namespace hollowfen

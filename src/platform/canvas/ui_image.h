@@ -43,6 +43,11 @@ class UIImage final : public Component {
   glm::vec4 tint{1.0f};
 
   void SetFillAmount(float amount);  // clamped to 0..1
+
+  // Listed as something the pointer can hit while running.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 };
 
 }  // namespace hollowfen

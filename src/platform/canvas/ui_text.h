@@ -38,6 +38,11 @@ class UIText final : public Component {
   glm::vec4 color{1.0f};
   UITextAlignment alignment = UITextAlignment::UpperLeft;
   bool raycast_target = true;
+
+  // Listed as something the pointer can hit while running.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 };
 
 }  // namespace hollowfen

@@ -80,6 +80,7 @@ InputEvent Event(InputEvent::Kind kind) {
 
 const Flags* Key(std::string_view name) {
   auto& keys = S().keys;
+  if (keys.empty()) return nullptr;  // only held keys are kept: most frames, none
   auto it = keys.find(KeyNames::Normalize(name));
   return it == keys.end() ? nullptr : &it->second;
 }
