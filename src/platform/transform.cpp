@@ -59,15 +59,18 @@ Transform* Transform::root() {
   return t;
 }
 
-void Transform::MarkDirty() {
-  ++change_count_;
-  if (dirty_) {
-    // Children of a dirty transform are dirty already, but their counters must move.
-    for (Transform* c : children_) c->MarkDirty();
-    return;
-  }
-  dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+namespace {
+// One clock for every transform: a later change always carries a larger stamp,
+// so the largest stamp on a chain moves whenever anything on it changes.
+uint64_t g_transform_clock = 0;
+}  // namespace
+
+void Transform::MarkDirty() { stamp_ = ++g_transform_clock; }
+
+uint64_t Transform::ChainStamp() const {
+  uint64_t s = stamp_;
+  for (const Transform* t = parent_; t; t = t->parent_) s = std::max(s, t->stamp_);
+  return s;
 }
 
 // Setting the value a transform already has is no change: watchers of the
@@ -89,11 +92,14 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
-  if (dirty_) {
+  // After the parent's call its world_stamp_ is its chain stamp.
+  const glm::mat4* parent_world = parent_ ? &parent_->localToWorldMatrix() : nullptr;
+  const uint64_t chain = parent_ ? std::max(stamp_, parent_->world_stamp_) : stamp_;
+  if (chain != world_stamp_) {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
                       glm::scale(glm::mat4(1.0f), local_scale_);
-    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-    dirty_ = false;
+    world_ = parent_world ? *parent_world * local : local;
+    world_stamp_ = chain;
   }
   return world_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent.
-// World values are derived and cached; changing a local value marks the subtree.
+// World values are derived and cached. A change stamps only the transform
+// itself: its descendants see it through the largest stamp on their chain.
 #include <string>
 #include <vector>
 
@@ -58,13 +59,15 @@ class Transform {
   void SetSiblingIndex(int index);
   int GetSiblingIndex() const;
 
-  // Bumped whenever the world pose of this transform may have changed (physics
-  // pushes moved statics and kinematics by comparing it).
-  uint32_t change_count() const { return change_count_; }
+  // Differs whenever the world pose of this transform may have changed (physics
+  // pushes moved statics and kinematics by comparing it). Compare for equality
+  // only: it is the latest stamp on the chain up to the root, not a count.
+  uint32_t change_count() const { return static_cast<uint32_t>(ChainStamp()); }
 
  private:
   friend class Scene;
   void MarkDirty();
+  uint64_t ChainStamp() const;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -72,8 +75,11 @@ class Transform {
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
   mutable glm::mat4 world_{1.0f};
-  mutable bool dirty_ = true;
-  uint32_t change_count_ = 0;
+  // stamp_: when this transform's own local values or parent last changed.
+  // world_stamp_: the chain stamp world_ was computed at (never a real stamp
+  // at first, so the first read computes it).
+  uint64_t stamp_ = 0;
+  mutable uint64_t world_stamp_ = ~uint64_t{0};
 };
 
 }  // namespace hollowfen
