@@ -106,12 +106,7 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-glm::vec3 Transform::position() const {
-  if (!parent_) return local_position_;
-  return glm::vec3(localToWorldMatrix()[3]);
-}
-
-glm::quat Transform::rotation() const {
+glm::quat Transform::ChainRotation() const {
   glm::quat q = local_rotation_;
   for (const Transform* t = parent_; t; t = t->parent_) q = t->local_rotation_ * q;
   return q;

@@ -34,8 +34,9 @@ class Transform {
   void SetLocalScale(const glm::vec3& s);
 
   // World values.
-  glm::vec3 position() const;
-  glm::quat rotation() const;
+  // Roots answer inline: most bodies and colliders are roots.
+  glm::vec3 position() const { return parent_ ? glm::vec3(localToWorldMatrix()[3]) : local_position_; }
+  glm::quat rotation() const { return parent_ ? ChainRotation() : local_rotation_; }
   glm::vec3 lossyScale() const;
   void SetPosition(const glm::vec3& p);
   void SetRotation(const glm::quat& q);
@@ -62,12 +63,13 @@ class Transform {
   // Differs whenever the world pose of this transform may have changed (physics
   // pushes moved statics and kinematics by comparing it). Compare for equality
   // only: it is the latest stamp on the chain up to the root, not a count.
-  uint32_t change_count() const { return static_cast<uint32_t>(ChainStamp()); }
+  uint32_t change_count() const { return static_cast<uint32_t>(parent_ ? ChainStamp() : stamp_); }
 
  private:
   friend class Scene;
   void MarkDirty();
   uint64_t ChainStamp() const;
+  glm::quat ChainRotation() const;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
