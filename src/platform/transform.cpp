@@ -65,7 +65,16 @@ namespace {
 uint64_t g_transform_clock = 0;
 }  // namespace
 
-void Transform::MarkDirty() { stamp_ = ++g_transform_clock; }
+void Transform::MarkDirty() {
+  stamp_ = ++g_transform_clock;
+  FlagSubtree();
+}
+
+void Transform::FlagSubtree() {
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->FlagSubtree();
+}
 
 uint64_t Transform::ChainStamp() const {
   uint64_t s = stamp_;
@@ -92,14 +101,17 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
-  // After the parent's call its world_stamp_ is its chain stamp.
-  const glm::mat4* parent_world = parent_ ? &parent_->localToWorldMatrix() : nullptr;
-  const uint64_t chain = parent_ ? std::max(stamp_, parent_->world_stamp_) : stamp_;
-  if (chain != world_stamp_) {
+  if (dirty_) {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
                       glm::scale(glm::mat4(1.0f), local_scale_);
-    world_ = parent_world ? *parent_world * local : local;
-    world_stamp_ = chain;
+    if (parent_) {
+      world_ = parent_->localToWorldMatrix() * local;
+      chain_stamp_ = std::max(stamp_, parent_->chain_stamp_);
+    } else {
+      world_ = local;
+      chain_stamp_ = stamp_;
+    }
+    dirty_ = false;
   }
   return world_;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent.
-// World values are derived and cached. A change stamps only the transform
-// itself: its descendants see it through the largest stamp on their chain.
+// World values are derived and cached. A change stamps the transform itself
+// and flags the part of its subtree whose cache is still clean (a dirty
+// transform's descendants are dirty already, so repeated changes stop there).
 #include <string>
 #include <vector>
 
@@ -63,11 +64,12 @@ class Transform {
   // Differs whenever the world pose of this transform may have changed (physics
   // pushes moved statics and kinematics by comparing it). Compare for equality
   // only: it is the latest stamp on the chain up to the root, not a count.
-  uint32_t change_count() const { return static_cast<uint32_t>(parent_ ? ChainStamp() : stamp_); }
+  uint32_t change_count() const { return static_cast<uint32_t>(dirty_ ? ChainStamp() : chain_stamp_); }
 
  private:
   friend class Scene;
   void MarkDirty();
+  void FlagSubtree();
   uint64_t ChainStamp() const;
   glm::quat ChainRotation() const;
   GameObject* owner_;
@@ -78,10 +80,11 @@ class Transform {
   glm::vec3 local_scale_{1.0f};
   mutable glm::mat4 world_{1.0f};
   // stamp_: when this transform's own local values or parent last changed.
-  // world_stamp_: the chain stamp world_ was computed at (never a real stamp
-  // at first, so the first read computes it).
+  // chain_stamp_: the largest stamp up to the root when world_ was computed;
+  // valid while not dirty_. A clean transform has clean ancestors.
   uint64_t stamp_ = 0;
-  mutable uint64_t world_stamp_ = ~uint64_t{0};
+  mutable uint64_t chain_stamp_ = 0;
+  mutable bool dirty_ = true;
 };
 
 }  // namespace hollowfen
