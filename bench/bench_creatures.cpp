@@ -26,6 +26,7 @@
 #include "save/player_data.h"
 #include "save/save_system.h"
 #include "world/nav_mesh_tool.h"
+#include "world/selectable.h"
 #include "world/spawner.h"
 
 using namespace hollowfen;
@@ -69,6 +70,7 @@ void BM_IslandFrame(benchmark::State& state) {
     SceneManager::Frame(kDt);
   }
   state.counters["creatures"] = static_cast<double>(Character::GetAll().size());
+  state.counters["selectables"] = static_cast<double>(Selectable::GetAllActive().size());
   int sleeping = 0;
   for (const Character* c : Character::GetAll())
     if (c->rigid && c->rigid->IsSleeping()) ++sleeping;

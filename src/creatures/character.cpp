@@ -118,7 +118,9 @@ void Character::Update() {
   if (GamePaused() || IsDead()) return;
   attack_timer += Time::deltaTime();
 
-  if (PlayerData* record = PlayerData::Get()) {
+  // Most creatures are wild: with no trained ones, skip building the id.
+  PlayerData* record = PlayerData::Get();
+  if (record && record->trained_characters && !record->trained_characters->empty()) {
     if (const auto trained = record->GetCharacter(GetUID())) {
       trained->pos = Vector3Data(transform().position());
       trained->rot = QuaternionData(transform().rotation());

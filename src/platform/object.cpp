@@ -6,16 +6,13 @@
 
 namespace hollowfen {
 
-namespace {
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
 // Slot 0 is never used so that a zeroed handle always reads as none.
-std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots(1);
+std::vector<Object::HandleSlot>& Object::Slots() {
+  static std::vector<HandleSlot> slots(1);
   return slots;
 }
+
+namespace {
 std::vector<uint32_t>& FreeSlots() {
   static std::vector<uint32_t> free_slots;
   return free_slots;
@@ -31,8 +28,10 @@ Object::Object() {
   } else {
     handle_index_ = static_cast<uint32_t>(slots.size());
     slots.emplace_back();
+    slots_ = slots.data();
+    slot_count_ = static_cast<uint32_t>(slots.size());
   }
-  Slot& s = slots[handle_index_];
+  HandleSlot& s = slots[handle_index_];
   s.object = this;
   handle_generation_ = s.generation;
 }
@@ -41,19 +40,12 @@ Object::~Object() { ReleaseHandle(); }
 
 void Object::ReleaseHandle() {
   if (handle_generation_ == 0) return;
-  Slot& s = Slots()[handle_index_];
+  HandleSlot& s = Slots()[handle_index_];
   s.object = nullptr;
   // Generation 0 means none, so skip it when the counter wraps.
   if (++s.generation == 0) s.generation = 1;
   FreeSlots().push_back(handle_index_);
   handle_generation_ = 0;
-}
-
-Object* Object::Lookup(uint32_t index, uint32_t generation) {
-  auto& slots = Slots();
-  if (index >= slots.size()) return nullptr;
-  const Slot& s = slots[index];
-  return s.generation == generation ? s.object : nullptr;
 }
 
 uint32_t Object::LiveCount() { return static_cast<uint32_t>(Slots().size() - 1 - FreeSlots().size()); }

@@ -59,15 +59,27 @@ Transform* Transform::root() {
   return t;
 }
 
+namespace {
+// One clock for every transform: a later change always carries a larger stamp,
+// so the largest stamp on a chain moves whenever anything on it changes.
+uint64_t g_transform_clock = 0;
+}  // namespace
+
 void Transform::MarkDirty() {
-  ++change_count_;
-  if (dirty_) {
-    // Children of a dirty transform are dirty already, but their counters must move.
-    for (Transform* c : children_) c->MarkDirty();
-    return;
-  }
+  stamp_ = ++g_transform_clock;
+  FlagSubtree();
+}
+
+void Transform::FlagSubtree() {
+  if (dirty_) return;
   dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_) c->FlagSubtree();
+}
+
+uint64_t Transform::ChainStamp() const {
+  uint64_t s = stamp_;
+  for (const Transform* t = parent_; t; t = t->parent_) s = std::max(s, t->stamp_);
+  return s;
 }
 
 // Setting the value a transform already has is no change: watchers of the
@@ -92,7 +104,13 @@ const glm::mat4& Transform::localToWorldMatrix() const {
   if (dirty_) {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
                       glm::scale(glm::mat4(1.0f), local_scale_);
-    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (parent_) {
+      world_ = parent_->localToWorldMatrix() * local;
+      chain_stamp_ = std::max(stamp_, parent_->chain_stamp_);
+    } else {
+      world_ = local;
+      chain_stamp_ = stamp_;
+    }
     dirty_ = false;
   }
   return world_;
@@ -100,12 +118,7 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-glm::vec3 Transform::position() const {
-  if (!parent_) return local_position_;
-  return glm::vec3(localToWorldMatrix()[3]);
-}
-
-glm::quat Transform::rotation() const {
+glm::quat Transform::ChainRotation() const {
   glm::quat q = local_rotation_;
   for (const Transform* t = parent_; t; t = t->parent_) q = t->local_rotation_ * q;
   return q;

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent.
-// World values are derived and cached; changing a local value marks the subtree.
+// World values are derived and cached. A change stamps the transform itself
+// and flags the part of its subtree whose cache is still clean (a dirty
+// transform's descendants are dirty already, so repeated changes stop there).
 #include <string>
 #include <vector>
 
@@ -33,8 +35,9 @@ class Transform {
   void SetLocalScale(const glm::vec3& s);
 
   // World values.
-  glm::vec3 position() const;
-  glm::quat rotation() const;
+  // Roots answer inline: most bodies and colliders are roots.
+  glm::vec3 position() const { return parent_ ? glm::vec3(localToWorldMatrix()[3]) : local_position_; }
+  glm::quat rotation() const { return parent_ ? ChainRotation() : local_rotation_; }
   glm::vec3 lossyScale() const;
   void SetPosition(const glm::vec3& p);
   void SetRotation(const glm::quat& q);
@@ -58,13 +61,17 @@ class Transform {
   void SetSiblingIndex(int index);
   int GetSiblingIndex() const;
 
-  // Bumped whenever the world pose of this transform may have changed (physics
-  // pushes moved statics and kinematics by comparing it).
-  uint32_t change_count() const { return change_count_; }
+  // Differs whenever the world pose of this transform may have changed (physics
+  // pushes moved statics and kinematics by comparing it). Compare for equality
+  // only: it is the latest stamp on the chain up to the root, not a count.
+  uint32_t change_count() const { return static_cast<uint32_t>(dirty_ ? ChainStamp() : chain_stamp_); }
 
  private:
   friend class Scene;
   void MarkDirty();
+  void FlagSubtree();
+  uint64_t ChainStamp() const;
+  glm::quat ChainRotation() const;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -72,8 +79,12 @@ class Transform {
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
   mutable glm::mat4 world_{1.0f};
+  // stamp_: when this transform's own local values or parent last changed.
+  // chain_stamp_: the largest stamp up to the root when world_ was computed;
+  // valid while not dirty_. A clean transform has clean ancestors.
+  uint64_t stamp_ = 0;
+  mutable uint64_t chain_stamp_ = 0;
   mutable bool dirty_ = true;
-  uint32_t change_count_ = 0;
 };
 
 }  // namespace hollowfen

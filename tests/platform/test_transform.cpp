@@ -1,0 +1,155 @@
+// Transform's change counter and cached world matrices: physics and cached
+// renderer bounds compare change_count() for equality, so it must move after
+// any change on the chain up to the root, and stay put otherwise.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/scene.h"
+
+using namespace hollowfen;
+
+namespace {
+
+// The world matrix from the local values alone, no cache involved.
+glm::mat4 Reference(const Transform& t) {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                    glm::scale(glm::mat4(1.0f), t.localScale());
+  return t.parent() ? Reference(*t.parent()) * local : local;
+}
+
+void ExpectWorldMatches(const Transform& t, const std::string& what) {
+  const glm::mat4 got = t.localToWorldMatrix(), want = Reference(t);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) ASSERT_NEAR(got[c][r], want[c][r], 1e-3f) << what << " [" << c << "][" << r << "]";
+}
+
+// root -> mid -> leaf, mid -> twin, and a second root `other`.
+struct Rig {
+  Scene scene{"transform"};
+  GameObject* root = scene.CreateObject("root");
+  GameObject* mid = scene.CreateObject("mid", root);
+  GameObject* leaf = scene.CreateObject("leaf", mid);
+  GameObject* twin = scene.CreateObject("twin", mid);
+  GameObject* other = scene.CreateObject("other");
+  std::vector<GameObject*> All() const { return {root, mid, leaf, twin, other}; }
+};
+
+}  // namespace
+
+TEST(TransformChange, CountMovesForTheChangedChainOnly) {
+  const glm::quat turn = glm::angleAxis(0.5f, glm::vec3(0, 1, 0));
+  struct Case {
+    const char* name;
+    std::function<void(Rig&)> change;
+    std::vector<const char*> moved;  // objects whose count must move; the rest must not
+  };
+  const std::vector<Case> cases = {
+      {"root moves",
+       [](Rig& r) {
+         r.root->transform().SetLocalPosition({1, 2, 3});
+       },
+       {"root", "mid", "leaf", "twin"}},
+      {"mid turns", [&](Rig& r) { r.mid->transform().SetLocalRotation(turn); }, {"mid", "leaf", "twin"}},
+      {"root scales",
+       [](Rig& r) {
+         r.root->transform().SetLocalScale({2, 2, 2});
+       },
+       {"root", "mid", "leaf", "twin"}},
+      {"leaf moves",
+       [](Rig& r) {
+         r.leaf->transform().SetPosition({5, 0, 0});
+       },
+       {"leaf"}},
+      {"same value again", [](Rig& r) { r.mid->transform().SetLocalPosition(r.mid->transform().localPosition()); }, {}},
+      {"same pose again",
+       [](Rig& r) {
+         Transform& t = r.root->transform();
+         t.SetPositionAndRotation(t.position(), t.rotation());
+       },
+       {}},
+      {"leaf to other, world kept", [](Rig& r) { r.leaf->transform().SetParent(&r.other->transform()); }, {"leaf"}},
+      {"mid to other, local kept",
+       [](Rig& r) { r.mid->transform().SetParent(&r.other->transform(), false); },
+       {"mid", "leaf", "twin"}},
+      {"twin made a root", [](Rig& r) { r.twin->transform().SetParent(nullptr); }, {"twin"}},
+      {"other moves",
+       [](Rig& r) {
+         r.other->transform().SetLocalPosition({0, 1, 0});
+       },
+       {"other"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.root->transform().SetLocalPosition({0, 1, 0});
+    r.mid->transform().SetLocalPosition({1, 0, 0});
+    r.other->transform().SetLocalPosition({0, 0, 4});
+    // Read every world pose first, so stale caches would show.
+    std::vector<uint32_t> before;
+    std::vector<glm::vec3> world_before;
+    for (GameObject* g : r.All()) {
+      before.push_back(g->transform().change_count());
+      world_before.push_back(g->transform().position());
+    }
+    c.change(r);
+    const std::vector<GameObject*> all = r.All();
+    for (size_t i = 0; i < all.size(); ++i) {
+      const Transform& t = all[i]->transform();
+      bool expect_moved = false;
+      for (const char* m : c.moved) expect_moved |= all[i]->name == m;
+      EXPECT_EQ(t.change_count() != before[i], expect_moved) << all[i]->name;
+      ExpectWorldMatches(t, all[i]->name);
+      if (!expect_moved) {
+        EXPECT_EQ(t.position(), world_before[i]) << all[i]->name;
+      }
+    }
+  }
+}
+
+// Random changes and re-parenting over a small forest, with world reads mixed
+// in: every world matrix must equal the one computed from the local values, and
+// every count must move exactly when something on its chain changed.
+TEST(TransformChange, RandomEditsKeepWorldAndCountsTrue) {
+  Scene scene{"transform"};
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 12; ++i)
+    objs.push_back(scene.CreateObject("o" + std::to_string(i), i > 0 && i % 3 ? objs[i - 1] : nullptr));
+  std::mt19937 rng(5);
+  auto pick = [&] { return objs[std::uniform_int_distribution<size_t>(0, objs.size() - 1)(rng)]; };
+  auto coord = [&] { return std::uniform_real_distribution<float>(-2, 2)(rng); };
+  for (int step = 0; step < 400; ++step) {
+    std::vector<uint32_t> before;
+    for (GameObject* g : objs) before.push_back(g->transform().change_count());
+    // Read a few world poses so that some caches are fresh before the change.
+    for (int k = 0; k < 3; ++k) (void)pick()->transform().position();
+    Transform& t = pick()->transform();
+    bool changed = true;
+    switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+      case 0: t.SetLocalPosition({coord(), coord(), coord()}); break;
+      case 1: t.SetLocalRotation(glm::normalize(glm::quat(1, coord(), coord(), coord()))); break;
+      case 2: t.SetLocalScale(glm::vec3(1.0f + 0.1f * coord())); break;
+      case 3: t.SetPosition({coord(), coord(), coord()}); break;
+      case 4: {
+        Transform* p = rng() % 4 == 0 ? nullptr : &pick()->transform();
+        changed = p != t.parent() && !(p && p->IsChildOf(&t));
+        t.SetParent(p, rng() % 2 == 0);
+        break;
+      }
+      default:
+        t.SetLocalPosition(t.localPosition());
+        changed = false;
+        break;
+    }
+    for (size_t i = 0; i < objs.size(); ++i) {
+      const Transform& o = objs[i]->transform();
+      ExpectWorldMatches(o, "step " + std::to_string(step) + " " + objs[i]->name);
+      EXPECT_EQ(o.change_count() != before[i], changed && o.IsChildOf(&t)) << "step " << step << " " << objs[i]->name;
+    }
+  }
+}
