@@ -241,6 +241,7 @@ class WindowGame {
     const float pixels_per_point = static_cast<float>(drawable.x) / static_cast<float>(std::max(1, points.x));
     // A choice made in this frame's menus already draws this frame.
     if (const auto shadows = ShadowQualityChoice::Take()) renderer_->SetShadowQuality(*shadows);
+    if (const auto scale = RenderScaleChoice::Take()) renderer_->SetRenderScale(*scale);
     renderer_->Render(SceneManager::Current(), drawable, pixels_per_point);
     ui_->Render(points, drawable);
     ++frame_;

@@ -10,6 +10,7 @@
 #include "platform/canvas/ui_text.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/shadow_quality.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
@@ -22,7 +23,7 @@ HF_REGISTER_COMPONENT(StartMenu, 0, HF_FIELD(first_scene), HF_FIELD(title), HF_F
                       HF_FIELD(confirm_panel), HF_FIELD(load_panel), HF_FIELD(settings_panel),
                       HF_FIELD(continue_button), HF_FIELD(message), HF_FIELD(save_buttons), HF_FIELD(save_labels),
                       HF_FIELD(master_text), HF_FIELD(music_text), HF_FIELD(sfx_text), HF_FIELD(controls_text),
-                      HF_FIELD(fullscreen_text), HF_FIELD(shadows_text))
+                      HF_FIELD(fullscreen_text), HF_FIELD(shadows_text), HF_FIELD(scale_text))
 
 namespace {
 
@@ -46,6 +47,18 @@ bool StoredTouch() {
 // without a window has none and draws nothing, so the renderer's own default.
 ShadowQuality StoredShadowQuality() {
   return ParseShadowQuality(Settings::GetString(kShadowQualityKey)).value_or(ShadowQuality::High);
+}
+
+// As the shadow quality: a run without a window draws the world whole.
+float StoredRenderScale() { return ParseRenderScale(Settings::GetString(kRenderScaleKey)).value_or(1.0f); }
+
+// The next listed scale above the stored one, so a hand-edited value in
+// between moves up to its neighbour; past the largest it wraps.
+float NextListedScale(float scale) {
+  constexpr float kSteps[] = {0.5f, 0.75f, 1.0f};
+  for (const float s : kSteps)
+    if (s > scale + 0.001f) return s;
+  return kSteps[0];
 }
 
 std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
@@ -187,12 +200,18 @@ void StartMenu::RefreshSettings() {
   const bool full = Settings::GetString(kFullscreenKey, "0") == "1";
   SetText(fullscreen_text.get(), full ? "Full screen: on" : "Full screen: off");
   SetText(shadows_text.get(), std::string("Shadows: ") + ShadowQualityName(StoredShadowQuality()));
+  SetText(scale_text.get(), "Resolution: " + Percent(StoredRenderScale()));
 }
 
 // Off, low, high and round again: one button, as the other choices are.
 void StartMenu::NextShadowQuality() {
   const int next = (static_cast<int>(StoredShadowQuality()) + 1) % 3;
   ShadowQualityChoice::Choose(static_cast<ShadowQuality>(next));
+  RefreshSettings();
+}
+
+void StartMenu::NextRenderScale() {
+  RenderScaleChoice::Choose(NextListedScale(StoredRenderScale()));
   RefreshSettings();
 }
 
@@ -231,6 +250,7 @@ bool StartMenu::OnUICommand(const std::string& command) {
     Application::SetFullscreen(on);
     RefreshSettings();
   } else if (command == "Shadows") NextShadowQuality();
+  else if (command == "Resolution") NextRenderScale();
   else return false;
   return true;
 }

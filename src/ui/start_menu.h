@@ -3,11 +3,12 @@
 // way into a game. Continue opens the last save (greyed when there is none),
 // New game asks first when a save exists, Load lists the save files with their
 // day and scene, Settings keeps the volumes, the controls, full screen and
-// the shadow quality in the settings file, Quit leaves.
+// the shadow quality and the world's resolution in the settings file, Quit
+// leaves.
 //
 // Buttons below it reach it by their command: "Continue", "New", "ConfirmNew",
 // "Load", "LoadSave<N>", "Settings", "Back", "Quit", "MasterDown"/"MasterUp",
-// "MusicDown"/"MusicUp", "SfxDown"/"SfxUp", "Controls", "Fullscreen", "Shadows".
+// "MusicDown"/"MusicUp", "SfxDown"/"SfxUp", "Controls", "Fullscreen", "Shadows", "Resolution".
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class StartMenu : public Component, public IUICommandHandler {
   Ref<UIText> controls_text;
   Ref<UIText> fullscreen_text;
   Ref<UIText> shadows_text;
+  Ref<UIText> scale_text;
 
   // The settings file's keys.
   static constexpr const char* kMasterKey = "master_volume";
@@ -80,6 +82,7 @@ class StartMenu : public Component, public IUICommandHandler {
   void StartGame(PlayerData& record);
   void StepVolume(const char* key, float step);
   void NextShadowQuality();
+  void NextRenderScale();
   void RefreshSettings();
   void RefreshContinue();
 

@@ -1,6 +1,6 @@
-// The shadow setting of the start screen's Settings panel, chosen with the
-// pointer in the real window under a virtual display: the file keeps it and
-// the very same window draws with it.
+// The shadow and resolution settings of the start screen's Settings panel,
+// chosen with the pointer in the real window under a virtual display: the file
+// keeps each and the very same window draws with it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,11 +27,24 @@ std::string Read(const std::filesystem::path& p) {
   return s.str();
 }
 
-// The Shadows button's middle at 1280x720 (the panel's seventh row).
-constexpr const char* kPointAtShadows = R"({"t": 0.8, "pointer": [640, 536]})";
+// The rows' middles at 1280x720: the panel (612 high) is centred, its rows
+// 68 apart and 56 high; Shadows is the seventh, Resolution the eighth.
+constexpr int kShadowsY = 54 + 420 + 28;
+constexpr int kResolutionY = 54 + 488 + 28;
 constexpr const char* kClick = R"(, {"t": 0.85, "button": 0, "down": true}, {"t": 0.95, "button": 0, "down": false})";
 
-class ShadowSettingWindowTest : public ::testing::Test {
+// A Settings row, the setting it changes and the other one held still, so only
+// the row's own setting differs between the frames.
+struct Row {
+  const char* key;
+  int y;
+  const char* other_key;
+  const char* other;
+  const char* before;  // in the file at start; one press gives `after`
+  const char* after;
+};
+
+class ShadowSettingWindowTest : public ::testing::TestWithParam<Row> {
  protected:
   void SetUp() override {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
@@ -41,37 +54,44 @@ class ShadowSettingWindowTest : public ::testing::Test {
     std::string stored;  // the setting in the file after the run
   };
   // The start screen's settings panel with `stored` in the file; the pointer
-  // goes to the Shadows button and, when `click`, presses it.
+  // goes to the row's button and, when `click`, presses it.
   Shot Run(const std::string& tag, const std::string& stored, bool click) {
+    const Row& row = GetParam();
     const auto data = dir_.path() / tag;
     std::filesystem::create_directories(data);
-    // The render scale is a setting of its own, chosen with the shadows at
-    // first start: held whole here so only the shadows differ.
-    std::ofstream(data / "settings.json") << nlohmann::json{{"shadow_quality", stored}, {"render_scale", "1"}}.dump();
+    // The render scale is chosen with the shadows at first start: both are
+    // written so that only the row's own setting moves.
+    std::ofstream(data / "settings.json") << nlohmann::json{{row.key, stored}, {row.other_key, row.other}}.dump();
     const auto input = dir_.path() / (tag + ".json");
-    std::ofstream(input) << "[" << kPointAtShadows << (click ? kClick : "") << "]";
+    std::ofstream(input) << R"([{"t": 0.8, "pointer": [640, )" << row.y << "]}" << (click ? kClick : "") << "]";
     const auto png = dir_.path() / (tag + ".png");
     const auto r = RunExe("--seed 1 --dt 0.02 --seconds 1.2 --show settings --data-dir " + data.string() + " --input " +
                               input.string() + " --screenshot " + png.string(),
                           kXvfb);
     EXPECT_EQ(r.code, 0) << r.out;
     const auto settings = nlohmann::json::parse(Read(data / "settings.json"), nullptr, false);
-    return {Read(png), settings.is_object() ? settings.value("shadow_quality", "") : ""};
+    return {Read(png), settings.is_object() ? settings.value(row.key, "") : ""};
   }
   TestDir dir_;
 };
 
-TEST_F(ShadowSettingWindowTest, ChosenInThePanelItIsStoredAndDrawnAtOnce) {
-  const Shot chosen = Run("chosen", "high", true);  // high -> off by the button
-  const Shot started_off = Run("off", "off", false);
-  const Shot kept_high = Run("high", "high", false);
-  EXPECT_EQ(chosen.stored, "off");
-  EXPECT_EQ(kept_high.stored, "high");
+TEST_P(ShadowSettingWindowTest, ChosenInThePanelItIsStoredAndDrawnAtOnce) {
+  const Row& row = GetParam();
+  const Shot chosen = Run("chosen", row.before, true);
+  const Shot started_after = Run("after", row.after, false);
+  const Shot kept_before = Run("before", row.before, false);
+  EXPECT_EQ(chosen.stored, row.after);
+  EXPECT_EQ(kept_before.stored, row.before);
   ASSERT_FALSE(chosen.png.empty());
-  // The same frame as a window that started with shadows off, and not the
-  // frame with them on: the running renderer switched.
-  EXPECT_TRUE(chosen.png == started_off.png);
-  EXPECT_FALSE(chosen.png == kept_high.png);
+  // The same frame as a window that started with the new value, and not the
+  // frame with the old one: the running renderer switched.
+  EXPECT_TRUE(chosen.png == started_after.png);
+  EXPECT_FALSE(chosen.png == kept_before.png);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShadowSettingWindowTest,
+                         ::testing::Values(Row{"shadow_quality", kShadowsY, "render_scale", "1", "high", "off"},
+                                           Row{"render_scale", kResolutionY, "shadow_quality", "low", "1", "0.5"}),
+                         [](const auto& info) { return std::string(info.param.key); });
 
 }  // namespace

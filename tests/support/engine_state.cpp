@@ -22,6 +22,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/random.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/shadow_quality.h"
 #include "platform/scene_manager.h"
@@ -103,6 +104,7 @@ void ResetEngineState(bool check) {
   EventSystem::Reset();
   RenderSettings::Reset();
   ShadowQualityChoice::Reset();
+  RenderScaleChoice::Reset();
   AudioListener::Reset();
   AudioBackend::Install(nullptr);  // headless: no sound device
   Random::InitState(0);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/asset_database.h"
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/shadow_quality.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
@@ -165,6 +167,39 @@ TEST_F(StartMenuTest, ShadowQualityIsChosenInTheSettingsAndKept) {
   }
   Settings::Reload();  // as the next start reads them
   EXPECT_EQ(LoadShadowQuality("llvmpipe", {1280, 720}), ShadowQuality::High);
+}
+
+// The world's resolution, the same way: 50%, 75%, 100% and round. A value
+// edited in by hand shows as it is and moves up to the next listed one.
+TEST_F(StartMenuTest, RenderScaleIsChosenInTheSettingsAndKept) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+    std::vector<std::pair<const char*, float>> presses;  // file text, handed on
+  };
+  const Case cases[] = {
+      {"0.5", "Resolution: 50%", {{"0.75", 0.75f}, {"1", 1.0f}, {"0.5", 0.5f}, {"0.75", 0.75f}}},
+      {"0.4", "Resolution: 40%", {{"0.5", 0.5f}, {"0.75", 0.75f}}},
+      {"0.6", "Resolution: 60%", {{"0.75", 0.75f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Settings::SetString(kRenderScaleKey, c.stored);
+    StartMenu* menu = Open();
+    menu->OnUICommand("Settings");
+    ASSERT_TRUE(menu->scale_text);
+    EXPECT_EQ(menu->scale_text->text, c.shown);
+    for (const auto& [text, scale] : c.presses) {
+      EXPECT_TRUE(menu->OnUICommand("Resolution"));
+      EXPECT_EQ(Settings::GetString(kRenderScaleKey), text);
+      EXPECT_EQ(menu->scale_text->text, "Resolution: " + std::to_string(static_cast<int>(scale * 100)) + "%");
+      EXPECT_EQ(RenderScaleChoice::Take(), scale);
+      EXPECT_EQ(RenderScaleChoice::Take(), std::nullopt);  // handed on once
+    }
+    SceneManager::Unload();
+  }
+  Settings::Reload();  // as the next start reads them
+  EXPECT_EQ(LoadRenderScale(ShadowQuality::Low, "llvmpipe", {1280, 720}), 0.75f);
 }
 
 }  // namespace

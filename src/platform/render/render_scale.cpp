@@ -54,4 +54,9 @@ glm::ivec2 ScaledSize(const glm::ivec2& drawable, float scale) {
   return glm::max(glm::ivec2(glm::round(glm::vec2(drawable) * s)), glm::ivec2(1));
 }
 
+void RenderScaleChoice::Choose(float scale) {
+  Settings::SetString(kRenderScaleKey, RenderScaleText(scale));
+  chosen_ = scale;
+}
+
 }  // namespace hollowfen
