@@ -20,15 +20,9 @@ using hollowfen::testing_support::ConsoleRun;
 using hollowfen::testing_support::CountInInventory;
 using hollowfen::testing_support::HaveXvfb;
 using hollowfen::testing_support::kXvfb;
+using hollowfen::testing_support::ReadFile;
 using hollowfen::testing_support::RunExe;
 using nlohmann::json;
-
-std::string Read(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ConsoleWindowTest : public ::testing::Test {
  protected:
@@ -46,7 +40,7 @@ class ConsoleWindowTest : public ::testing::Test {
                           kXvfb);
     EXPECT_EQ(r.code, 0) << r.out;
     out_ = r.out;
-    return json::parse(Read(dump), nullptr, false);
+    return json::parse(ReadFile(dump), nullptr, false);
   }
   ConsoleRun run_{"window"};
   std::string out_;
@@ -102,8 +96,8 @@ TEST_F(ConsoleWindowTest, ARecordedWindowRunReplaysHeadlessToTheSameState) {
   const auto dump = run_.dir() / "replayed.json";
   const auto r = RunExe("--headless --data-dir " + (run_.dir() / "hdata").string() + " --commands " + record.string() +
                         " --dump-state " + dump.string());
-  ASSERT_EQ(r.code, 0) << r.out << Read(record);
-  EXPECT_EQ(Read(dump), Read(run_.dir() / "window.json")) << Read(record);
+  ASSERT_EQ(r.code, 0) << r.out << ReadFile(record);
+  EXPECT_EQ(ReadFile(dump), ReadFile(run_.dir() / "window.json")) << ReadFile(record);
 }
 
 }  // namespace

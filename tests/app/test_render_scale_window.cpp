@@ -20,15 +20,9 @@ namespace {
 
 using hollowfen::testing_support::HaveXvfb;
 using hollowfen::testing_support::kXvfb;
+using hollowfen::testing_support::ReadFile;
 using hollowfen::testing_support::RunExe;
 using hollowfen::testing_support::TestDir;
-
-std::string Read(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Image {
   int w = 0, h = 0;
@@ -38,7 +32,7 @@ struct Image {
 
 // The game's own screenshots: 8-bit RGB, every row unfiltered.
 Image ReadScreenshot(const std::filesystem::path& path) {
-  const std::string data = Read(path);
+  const std::string data = ReadFile(path);
   Image img;
   std::string idat;
   auto u32 = [&](size_t at) {
@@ -90,7 +84,7 @@ class RenderScaleWindowTest : public ::testing::Test {
         "--scene Meadow --seed 1 --dt 0.02 --seconds 1 --data-dir " + data.string() + " --screenshot " + png.string(),
         kXvfb);
     EXPECT_EQ(r.code, 0) << r.out;
-    return {ReadScreenshot(png), nlohmann::json::parse(Read(data / "settings.json"), nullptr, false)};
+    return {ReadScreenshot(png), nlohmann::json::parse(ReadFile(data / "settings.json"), nullptr, false)};
   }
   TestDir dir_;
 };

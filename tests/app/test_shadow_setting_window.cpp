@@ -17,15 +17,9 @@ namespace {
 
 using hollowfen::testing_support::HaveXvfb;
 using hollowfen::testing_support::kXvfb;
+using hollowfen::testing_support::ReadFile;
 using hollowfen::testing_support::RunExe;
 using hollowfen::testing_support::TestDir;
-
-std::string Read(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The rows' middles at 1280x720: the panel (612 high) is centred, its rows
 // 68 apart and 56 high; Shadows is the seventh, Resolution the eighth.
@@ -69,8 +63,8 @@ class ShadowSettingWindowTest : public ::testing::TestWithParam<Row> {
                               input.string() + " --screenshot " + png.string(),
                           kXvfb);
     EXPECT_EQ(r.code, 0) << r.out;
-    const auto settings = nlohmann::json::parse(Read(data / "settings.json"), nullptr, false);
-    return {Read(png), settings.is_object() ? settings.value(row.key, "") : ""};
+    const auto settings = nlohmann::json::parse(ReadFile(data / "settings.json"), nullptr, false);
+    return {ReadFile(png), settings.is_object() ? settings.value(row.key, "") : ""};
   }
   TestDir dir_;
 };

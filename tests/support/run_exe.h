@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace hollowfen::testing_support {
@@ -34,5 +37,13 @@ inline ExeRun RunExe(const std::string& args, const std::string& prefix = "") {
 inline constexpr const char* kXvfb = "env ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x720x24\" ";
 
 inline bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+
+// A file a run left behind (a dump, a record, settings), whole; empty when missing.
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 }  // namespace hollowfen::testing_support
