@@ -194,29 +194,33 @@ void main() {
 const char* const kUiVertex = R"(
 layout(location = 0) in vec2 a_position;  // window points, top-left origin, y down
 layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
 
 uniform vec2 u_screen;  // window size in points
 uniform int u_flip_v;   // pictures rendered by OpenGL have their rows from the bottom
 
 out vec2 v_uv;
+// Flat: one colour per command, so nothing is interpolated between vertices.
+flat out vec4 v_color;
 
 void main() {
   v_uv = u_flip_v == 1 ? vec2(a_uv.x, 1.0 - a_uv.y) : a_uv;
+  v_color = a_color;
   gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
 }
 )";
 
 const char* const kUiFragment = R"(
 in vec2 v_uv;
+flat in vec4 v_color;
 
 uniform sampler2D u_texture;
 uniform int u_textured;
-uniform vec4 u_color;
 
 out vec4 o_color;
 
 void main() {
-  vec4 c = u_color;
+  vec4 c = v_color;
   if (u_textured == 1) c *= texture(u_texture, v_uv);
   o_color = c;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -65,6 +67,12 @@ void KeepAspect(const UIDrawCommand& cmd, const glm::ivec2& picture, std::vector
 GlUiRenderer::GlUiRenderer(GlMeshCache& meshes, bool gles, fs::path content_root)
     : meshes_(meshes), content_root_(std::move(content_root)) {
   ready_ = program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, gles, &error_);
+  if (ready_) {
+    u_screen_ = program_.Uniform("u_screen");
+    u_texture_ = program_.Uniform("u_texture");
+    u_textured_ = program_.Uniform("u_textured");
+    u_flip_v_ = program_.Uniform("u_flip_v");
+  }
   ttf_ = TTF_Init() == 0;
   if (!ttf_) Log::Warning(std::string("No texts: ") + TTF_GetError());
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -75,9 +83,13 @@ GlUiRenderer::GlUiRenderer(GlMeshCache& meshes, bool gles, fs::path content_root
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<const void*>(0));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<const void*>(sizeof(glm::vec2)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
   glBindVertexArray(0);
 }
 
@@ -110,40 +122,45 @@ void GlUiRenderer::Render(const glm::ivec2& window, const glm::ivec2& drawable) 
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   program_.Use();
   screen_ = glm::vec2(std::max(1, window.x), std::max(1, window.y));
-  glUniform2f(program_.Uniform("u_screen"), screen_.x, screen_.y);
-  glUniform1i(program_.Uniform("u_texture"), 0);
+  glUniform2f(u_screen_, screen_.x, screen_.y);
+  glUniform1i(u_texture_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
+  // The whole frame goes up in one buffer and is drawn in runs: a draw per
+  // command cost more than the pixels did.
+  vertices_.clear();
+  batches_.clear();
   const float pixels_per_point = static_cast<float>(drawable.x) / screen_.x;
   for (const UIDrawCommand& cmd : commands_) {
-    if (cmd.kind == UIDrawKind::Image) DrawImage(cmd);
-    else DrawText(cmd, pixels_per_point);
+    if (cmd.kind == UIDrawKind::Image) AddImage(cmd);
+    else AddText(cmd, pixels_per_point);
   }
+  DrawBatches();
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   Evict();
 }
 
-void GlUiRenderer::DrawImage(const UIDrawCommand& cmd) {
-  vertices_.clear();
-  AppendImageTriangles(cmd, vertices_);
-  if (vertices_.empty()) return;
+void GlUiRenderer::AddImage(const UIDrawCommand& cmd) {
+  scratch_.clear();
+  AppendImageTriangles(cmd, scratch_);
+  if (scratch_.empty()) return;
   unsigned texture = 0;
   bool flip = false;
   if (!cmd.sprite.empty()) {
     if (const Texture* t = Sprite(cmd.sprite)) {
       texture = t->id;
-      if (cmd.preserve_aspect) KeepAspect(cmd, t->size, vertices_);
+      if (cmd.preserve_aspect) KeepAspect(cmd, t->size, scratch_);
     }
   } else if (cmd.model) {
     texture = icons_->Icon(*cmd.model);
     flip = true;
   }
-  DrawTriangles(vertices_, texture, cmd.color, flip);
+  AddTriangles(scratch_.data(), scratch_.size(), texture, cmd.color, flip);
 }
 
-void GlUiRenderer::DrawText(const UIDrawCommand& cmd, float pixels_per_point) {
+void GlUiRenderer::AddText(const UIDrawCommand& cmd, float pixels_per_point) {
   if (!ttf_) return;
   // Bounded before the conversion: a text a screen could never show would
   // otherwise ask the font for a glyph of any size.
@@ -167,21 +184,37 @@ void GlUiRenderer::DrawText(const UIDrawCommand& cmd, float pixels_per_point) {
   // Whole pixels, so glyphs are not smeared between two.
   pos = glm::floor(pos * pixels_per_point + 0.5f) / pixels_per_point;
   const glm::vec2 a = pos, b = pos + size;
-  const std::vector<UIVertex> quad = {{a, {0, 0}}, {{b.x, a.y}, {1, 0}}, {b, {1, 1}},
-                                      {a, {0, 0}}, {b, {1, 1}},          {{a.x, b.y}, {0, 1}}};
-  DrawTriangles(quad, t->id, cmd.color, false);
+  const UIVertex quad[] = {{a, {0, 0}}, {{b.x, a.y}, {1, 0}}, {b, {1, 1}},
+                           {a, {0, 0}}, {b, {1, 1}},          {{a.x, b.y}, {0, 1}}};
+  AddTriangles(quad, std::size(quad), t->id, cmd.color, false);
 }
 
-void GlUiRenderer::DrawTriangles(const std::vector<UIVertex>& vertices, unsigned texture, const glm::vec4& color,
-                                 bool flip_v) {
+void GlUiRenderer::AddTriangles(const UIVertex* vertices, size_t count, unsigned texture, const glm::vec4& color,
+                                bool flip_v) {
+  if (!texture) flip_v = false;  // nothing is sampled, so the flip cannot show
+  const int first = static_cast<int>(vertices_.size());
+  for (size_t i = 0; i < count; ++i) vertices_.push_back({vertices[i].position, vertices[i].uv, color});
+  if (!batches_.empty() && batches_.back().texture == texture && batches_.back().flip_v == flip_v)
+    batches_.back().count += static_cast<int>(count);
+  else batches_.push_back({texture, flip_v, first, static_cast<int>(count)});
+}
+
+void GlUiRenderer::DrawBatches() {
+  if (vertices_.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UIVertex)), vertices.data(),
-               GL_STREAM_DRAW);
-  glUniform4f(program_.Uniform("u_color"), color.x, color.y, color.z, color.w);
-  glUniform1i(program_.Uniform("u_textured"), texture ? 1 : 0);
-  glUniform1i(program_.Uniform("u_flip_v"), flip_v ? 1 : 0);
-  if (texture) glBindTexture(GL_TEXTURE_2D, texture);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  const size_t bytes = vertices_.size() * sizeof(Vertex);
+  // Orphaned each frame so the driver need not wait for last frame's draws.
+  if (bytes > vbo_capacity_) vbo_capacity_ = std::max(bytes, vbo_capacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo_capacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+  int textured = -1, flip = -1;
+  for (const Batch& b : batches_) {
+    const int want_textured = b.texture ? 1 : 0, want_flip = b.flip_v ? 1 : 0;
+    if (want_textured != textured) glUniform1i(u_textured_, textured = want_textured);
+    if (want_flip != flip) glUniform1i(u_flip_v_, flip = want_flip);
+    if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+    glDrawArrays(GL_TRIANGLES, b.first, b.count);
+  }
 }
 
 const GlUiRenderer::Texture* GlUiRenderer::Sprite(const std::string& path) {

@@ -43,9 +43,22 @@ class GlUiRenderer {
     glm::ivec2 size{0};
     uint64_t used = 0;  // frame it was last drawn in
   };
-  void DrawImage(const UIDrawCommand& cmd);
-  void DrawText(const UIDrawCommand& cmd, float pixels_per_point);
-  void DrawTriangles(const std::vector<UIVertex>& vertices, unsigned texture, const glm::vec4& color, bool flip_v);
+  struct Vertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+  };
+  // A run of consecutive commands that share a texture and flip: one draw.
+  struct Batch {
+    unsigned texture = 0;
+    bool flip_v = false;
+    int first = 0;
+    int count = 0;
+  };
+  void AddImage(const UIDrawCommand& cmd);
+  void AddText(const UIDrawCommand& cmd, float pixels_per_point);
+  void AddTriangles(const UIVertex* vertices, size_t count, unsigned texture, const glm::vec4& color, bool flip_v);
+  void DrawBatches();
   const Texture* Sprite(const std::string& path);
   const Texture* Text(const UIDrawCommand& cmd, int pixel_size, int wrap_px);
   TTF_Font* Font(const std::string& path, int pixel_size);
@@ -61,10 +74,17 @@ class GlUiRenderer {
   std::string error_;
   unsigned vao_ = 0;
   unsigned vbo_ = 0;
+  size_t vbo_capacity_ = 0;  // bytes
+  int u_screen_ = -1;
+  int u_texture_ = -1;
+  int u_textured_ = -1;
+  int u_flip_v_ = -1;
   uint64_t frame_ = 0;
   glm::vec2 screen_{1.0f};
   std::vector<UIDrawCommand> commands_;
-  std::vector<UIVertex> vertices_;
+  std::vector<UIVertex> scratch_;  // one image's triangles
+  std::vector<Vertex> vertices_;   // the whole frame's
+  std::vector<Batch> batches_;
   std::unordered_map<std::string, Texture> sprites_;  // "" entries: could not load
   std::unordered_map<std::string, Texture> texts_;
   std::unordered_map<std::string, TTF_Font*> fonts_;
