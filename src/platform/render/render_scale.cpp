@@ -56,7 +56,7 @@ glm::ivec2 ScaledSize(const glm::ivec2& drawable, float scale) {
 
 void RenderScaleChoice::Choose(float scale) {
   Settings::SetString(kRenderScaleKey, RenderScaleText(scale));
-  chosen_ = scale;
+  Hold(scale);
 }
 
 }  // namespace hollowfen

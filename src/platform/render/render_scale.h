@@ -28,21 +28,11 @@ float LoadRenderScale(ShadowQuality quality, const std::string& renderer, const 
 // The size the world is drawn at for a window of `drawable` pixels.
 glm::ivec2 ScaledSize(const glm::ivec2& drawable, float scale);
 
-// A player's choice from a settings menu, as ShadowQualityChoice: stored at
-// once and handed to the window's renderer between frames.
-class RenderScaleChoice {
+// A player's choice from a settings menu: stored at once and handed to the
+// window's renderer between frames.
+class RenderScaleChoice : public PendingChoice<RenderScaleChoice, float> {
  public:
   static void Choose(float scale);
-  // The scale chosen since the last call, if any.
-  static std::optional<float> Take() {
-    const auto s = chosen_;
-    chosen_.reset();
-    return s;
-  }
-  static void Reset() { chosen_.reset(); }
-
- private:
-  static inline std::optional<float> chosen_;
 };
 
 }  // namespace hollowfen

@@ -62,7 +62,7 @@ ShadowQuality LoadShadowQuality(const std::string& renderer, const glm::ivec2& s
 
 void ShadowQualityChoice::Choose(ShadowQuality q) {
   Settings::SetString(kShadowQualityKey, ShadowQualityName(q));
-  chosen_ = q;
+  Hold(q);
 }
 
 }  // namespace hollowfen

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/pending_choice.h"
+
 namespace hollowfen {
 
 enum class ShadowQuality { Off = 0, Low = 1, High = 2 };
@@ -28,20 +30,10 @@ ShadowQuality DefaultShadowQuality(const std::string& renderer, const glm::ivec2
 ShadowQuality LoadShadowQuality(const std::string& renderer, const glm::ivec2& screen);
 
 // A player's choice from a settings menu: stored at once, and handed to the
-// window's renderer between frames (the menus do not reach the renderer).
-class ShadowQualityChoice {
+// window's renderer between frames.
+class ShadowQualityChoice : public PendingChoice<ShadowQualityChoice, ShadowQuality> {
  public:
   static void Choose(ShadowQuality q);
-  // The quality chosen since the last call, if any.
-  static std::optional<ShadowQuality> Take() {
-    const auto q = chosen_;
-    chosen_.reset();
-    return q;
-  }
-  static void Reset() { chosen_.reset(); }
-
- private:
-  static inline std::optional<ShadowQuality> chosen_;
 };
 
 }  // namespace hollowfen
