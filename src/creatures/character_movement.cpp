@@ -57,7 +57,12 @@ void Character::FixedUpdate() {
       CalculateNavmesh();
 
     if (Rigidbody* body = rigid.get()) {
-      const glm::quat wanted = mathf::LookRotation(facing, kUp);
+      // The heading changes far less often than every step.
+      if (facing != facing_rotation_of_) {
+        facing_rotation_of_ = facing;
+        facing_rotation_ = mathf::LookRotation(facing, kUp);
+      }
+      const glm::quat& wanted = facing_rotation_;
       body->MoveRotation(mathf::RotateTowards(body->rotation(), wanted, rotate_speed * dt));
     }
 
