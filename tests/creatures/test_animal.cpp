@@ -139,6 +139,43 @@ TEST_F(AnimalTest, ObjectThreatsByAttackGroupAndTeam) {
   }
 }
 
+// Threats are looked for as the world stands at the moment of looking, even
+// when it changed earlier in the same frame: a near enemy that appears, is
+// turned off by the active area or is removed wins or gives way to a far one.
+TEST_F(AnimalTest, ThreatsChangedWithinTheFrameAreSeenAsTheyAre) {
+  enum class Change { Appears, TurnedOff, Removed };
+  struct Case {
+    Change change;
+    bool near_wins;
+  } cases[] = {{Change::Appears, true}, {Change::TurnedOff, false}, {Change::Removed, false}};
+  auto enemy = [&](const char* name, const glm::vec3& pos) {
+    return Build(name, pos, [](GameObject& g) {
+      g.AddComponent<Selectable>();
+      g.AddComponent<Destructible>()->attack_group = AttackGroup::Enemy;
+    });
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.change));
+    TearDown();
+    SetUp();
+    MakePlayer({20, 0, 20});
+    Animal* a = MakeAnimal({0, 0, 0}, AnimalBehavior::Aggressive);
+    a->GetComponent<Destructible>()->team_group = Group("wolves");
+    GameObject* far = enemy("Far", {0, 0, 4});
+    GameObject* near = k.change == Change::Appears ? nullptr : enemy("Near", {0, 0, 2});
+    a->DetectThreat();
+    a->attack_target = nullptr;
+    switch (k.change) {
+      case Change::Appears: near = enemy("Near", {0, 0, 2}); break;
+      case Change::TurnedOff: near->GetComponent<Selectable>()->SetActive(false, false); break;
+      case Change::Removed: scene_->DestroyImmediate(near); break;
+    }
+    a->DetectThreat();
+    ASSERT_NE(a->attack_target.get(), nullptr);
+    EXPECT_EQ(&a->attack_target->gameObject(), k.near_wins ? near : far);
+  }
+}
+
 // Consecutive lured wander targets close in: radii 8, 4, 2, 1, 1, 1, then 8 again.
 TEST_F(AnimalTest, LureDrawsWanderTargetsCloser) {
   MakePlayer({0, 0, 0});
