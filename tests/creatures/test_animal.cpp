@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "creatures/animal.h"
+#include "creatures/animal_anim.h"
 #include "creatures/creature_links.h"
 #include "creatures/creature_scene.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
 #include "platform/log.h"
 #include "world/lure.h"
 
@@ -174,6 +177,44 @@ TEST_F(AnimalTest, ThreatsChangedWithinTheFrameAreSeenAsTheyAre) {
     ASSERT_NE(a->attack_target.get(), nullptr);
     EXPECT_EQ(&a->attack_target->gameObject(), k.near_wins ? near : far);
   }
+}
+
+// Turned off by the active area the model stops playing; back in the area it
+// plays on from where it stopped.
+TEST_F(AnimalTest, ModelRestsOutsideTheActiveAreaAndPlaysOnInside) {
+  AnimatorController ctrl;
+  AnimationClip idle;
+  idle.name = "Idle";
+  idle.length = 1;
+  AnimationCurve swing;
+  swing.path = "Leg";
+  swing.interpolation = CurveInterpolation::Linear;
+  swing.times = {0, 1};
+  swing.values = {{0, 0, 0}, {90, 0, 0}};
+  idle.curves = {swing};
+  ctrl.clips = {idle};
+  ctrl.states.resize(1);
+  ctrl.states[0].name = "Idle";
+  ctrl.states[0].clip = "Idle";
+  ctrl.OnLoaded();
+  MakePlayer({20, 0, 20});
+  Transform* leg = nullptr;
+  Animal* a = MakeAnimal({0, 0, 0}, AnimalBehavior::Escape, [&](Animal& an) {
+    GameObject* model = scene_->CreateObject("Model", &an.gameObject());
+    leg = &scene_->CreateObject("Leg", model)->transform();
+    model->AddComponent<Animator>()->controller = &ctrl;
+    an.gameObject().AddComponent<AnimalAnim>();
+  });
+  Selectable* s = a->GetComponent<Selectable>();
+  Frames(5);
+  const glm::quat playing = leg->localRotation();
+  EXPECT_NE(playing, glm::quat(1, 0, 0, 0));
+  s->SetActive(false, false);
+  Frames(5);
+  EXPECT_EQ(leg->localRotation(), playing);
+  s->SetActive(true, false);
+  Frames(5);
+  EXPECT_NE(leg->localRotation(), playing);
 }
 
 // Consecutive lured wander targets close in: radii 8, 4, 2, 1, 1, 1, then 8 again.
