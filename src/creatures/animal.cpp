@@ -195,14 +195,14 @@ void Animal::DetectThreat() {
   const float reach2 = detect_range * detect_range;
   for (Selectable* s : ThreatCandidates()) {
     if (&s->gameObject() == &gameObject()) continue;
-    Destructible* d = s->GetDestructible();
-    if (!MayBeThreat(d)) continue;
     // Most candidates are out of reach: squared distances first.
     const glm::vec3 off = s->GetPosition() - pos;
     const float w2 = glm::dot(off, off);
     if (!(w2 < reach2 && w2 < best * best)) continue;
     const float w = std::sqrt(w2);
     if (!(w < detect_range && w < best)) continue;
+    Destructible* d = s->GetDestructible();
+    if (!MayBeThreat(d)) continue;
     const bool enemy = d->attack_group == AttackGroup::Enemy && d->team_group != (own ? own->team_group : nullptr);
     if (enemy || d->attack_group == AttackGroup::Ally) {
       attack_target = d;
