@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/the_game.h"
 #include "creatures/character.h"
@@ -40,6 +42,31 @@ bool Attacks(AnimalBehavior b) {
 }
 
 bool Flees(AnimalBehavior b) { return b == AnimalBehavior::Escape || b == AnimalBehavior::PassiveEscape; }
+
+bool MayBeThreat(const Destructible* d) {
+  return d && (d->attack_group == AttackGroup::Enemy || d->attack_group == AttackGroup::Ally);
+}
+
+// Only enemies and allies can be threats: most of the active world (trees,
+// rocks, plants) is left out once a frame instead of by every animal. The list
+// keeps the active list's order, so ties still go to the earlier entry, and is
+// drawn again whenever the active list changes.
+const std::vector<Selectable*>& ThreatCandidates() {
+  struct Cache {
+    long frame = -1;
+    uint64_t version = 0;
+    std::vector<Selectable*> list;
+  };
+  static Cache cache;
+  if (cache.frame != Time::frameCount() || cache.version != Selectable::active_version) {
+    cache.frame = Time::frameCount();
+    cache.version = Selectable::active_version;
+    cache.list.clear();
+    for (Selectable* s : Selectable::GetAllActive())
+      if (MayBeThreat(s->GetDestructible())) cache.list.push_back(s);
+  }
+  return cache.list;
+}
 
 }  // namespace
 
@@ -166,16 +193,16 @@ void Animal::DetectThreat() {
   }
   const Destructible* own = destruct.get();
   const float reach2 = detect_range * detect_range;
-  for (Selectable* s : Selectable::GetAllActive()) {
+  for (Selectable* s : ThreatCandidates()) {
     if (&s->gameObject() == &gameObject()) continue;
-    // Most of the active world is out of reach: squared distances first.
+    // Most candidates are out of reach: squared distances first.
     const glm::vec3 off = s->GetPosition() - pos;
     const float w2 = glm::dot(off, off);
     if (!(w2 < reach2 && w2 < best * best)) continue;
     const float w = std::sqrt(w2);
     if (!(w < detect_range && w < best)) continue;
     Destructible* d = s->GetDestructible();
-    if (!d) continue;
+    if (!MayBeThreat(d)) continue;
     const bool enemy = d->attack_group == AttackGroup::Enemy && d->team_group != (own ? own->team_group : nullptr);
     if (enemy || d->attack_group == AttackGroup::Ally) {
       attack_target = d;

@@ -44,6 +44,13 @@ void AnimalAnim::Update() {
   }
 }
 
+// Out of the active area this component is turned off with the animal's
+// others; the model below would otherwise play its idle on with no one near.
+// Update turns it on again.
+void AnimalAnim::OnDisable() {
+  if (Animator* anim = animator.get()) anim->SetEnabled(false);
+}
+
 void AnimalAnim::Fire(const char* trigger) {
   if (Animator* anim = animator.get()) anim->SetTrigger(trigger);
 }

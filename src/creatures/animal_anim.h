@@ -23,6 +23,7 @@ class AnimalAnim : public Component {
 
   void Start() override;
   void Update() override;
+  void OnDisable() override;
 
  private:
   void Fire(const char* trigger);

@@ -121,7 +121,14 @@ void Character::Update() {
   // Most creatures are wild: with no trained ones, skip building the id.
   PlayerData* record = PlayerData::Get();
   if (record && record->trained_characters && !record->trained_characters->empty()) {
-    if (const auto trained = record->GetCharacter(GetUID())) {
+    // A replaced or removed record lets go of the kept one, which is then looked up again.
+    std::shared_ptr<TrainedCharacterData> trained = trained_.lock();
+    const UniqueID* id = unique_id.get();
+    if (!trained || !id || trained->uid != id->unique_id) {
+      trained = record->GetCharacter(GetUID());
+      trained_ = trained;
+    }
+    if (trained) {
       trained->pos = Vector3Data(transform().position());
       trained->rot = QuaternionData(transform().rotation());
     }

@@ -15,6 +15,7 @@
 // the orders: target tracking, avoidance targets and the attack cycle.
 //
 // The object also carries a Selectable, a Destructible and a UniqueID.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ class Selectable;
 class UniqueID;
 struct NavMeshToolPath;
 struct RaycastHit;
+struct TrainedCharacterData;
 
 class Character : public Component {
  public:
@@ -167,6 +169,10 @@ class Character : public Component {
   static Character* Place(const CharacterData& data, const glm::vec3& pos, const glm::quat& rot, GameObject* parent,
                           const std::string& uid);
   bool died_ = false;
+  // This creature's trained record, found once instead of by name every frame.
+  std::weak_ptr<TrainedCharacterData> trained_;
+  glm::quat facing_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 facing_rotation_of_{0.0f};
 };
 
 }  // namespace hollowfen

@@ -57,7 +57,12 @@ void Character::FixedUpdate() {
       CalculateNavmesh();
 
     if (Rigidbody* body = rigid.get()) {
-      const glm::quat wanted = mathf::LookRotation(facing, kUp);
+      // The heading changes far less often than every step.
+      if (facing != facing_rotation_of_) {
+        facing_rotation_of_ = facing;
+        facing_rotation_ = mathf::LookRotation(facing, kUp);
+      }
+      const glm::quat& wanted = facing_rotation_;
       body->MoveRotation(mathf::RotateTowards(body->rotation(), wanted, rotate_speed * dt));
     }
 
@@ -145,15 +150,14 @@ bool Character::DetectGrounded() {
 // Three rays ahead along the way to the next point: centre, 45 degrees left
 // and right. What is being followed or attacked does not block.
 bool Character::DetectFronted() {
-  const Destructible* d = destruct.get();
-  const glm::vec3 origin = d ? d->GetCenter() : transform().position() + glm::vec3(0.0f, 0.1f, 0.0f);
-  const float length = 2.0f * (d ? d->hit_range : 1.0f);
   const glm::vec3 dir = SafeNormalize(current_move_target_next - transform().position());
-  const GameObject* t = target.get();
-
   is_fronted_center = is_fronted_left = is_fronted_right = false;
   front_dist = 0.0f;
   if (glm::length(dir) <= 0.0f) return false;
+  const Destructible* d = destruct.get();
+  const glm::vec3 origin = d ? d->GetCenter() : transform().position() + glm::vec3(0.0f, 0.1f, 0.0f);
+  const float length = 2.0f * (d ? d->hit_range : 1.0f);
+  const GameObject* t = target.get();
   const Ray rays[] = {
       {origin, dir}, {origin, mathf::AngleAxis(-45.0f, kUp) * dir}, {origin, mathf::AngleAxis(45.0f, kUp) * dir}};
   RaycastHit found[3];

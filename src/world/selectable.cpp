@@ -48,6 +48,7 @@ void Selectable::Awake() {
   transf = &transform();
   selectable_list.push_back(this);
   active_list.push_back(this);
+  ++active_version;
   is_active = true;
   CollectScripts();
   active_groups = groups;
@@ -67,6 +68,7 @@ void Selectable::Start() {
 void Selectable::OnDestroy() {
   std::erase(selectable_list, this);
   std::erase(active_list, this);
+  ++active_version;
 }
 
 // The outline follows the hover state one frame late: it is matched to the
@@ -127,6 +129,7 @@ void Selectable::SetActive(bool visible, bool turn_off_object) {
 
   if (visible) active_list.push_back(this);
   else std::erase(active_list, this);
+  ++active_version;
 }
 
 void Selectable::Destroy(float delay) {

@@ -10,6 +10,7 @@
 // linearly and keeps a candidate only when it is strictly nearer than the best
 // so far, which starts at the range given: an object exactly at the range is
 // not found and ties go to the earlier entry.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ class Selectable final : public Component {
 
   static std::vector<Selectable*> selectable_list;
   static std::vector<Selectable*> active_list;
+  // Bumped on every change to active_list: lists drawn from it know when they are stale.
+  static inline uint64_t active_version = 0;
   static Ref<GameObject> fx_parent;  // "FX": holds the merge indicators
 
   // ---- Operations ----

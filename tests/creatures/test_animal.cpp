@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "creatures/animal.h"
+#include "creatures/animal_anim.h"
 #include "creatures/creature_links.h"
 #include "creatures/creature_scene.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
 #include "platform/log.h"
 #include "world/lure.h"
 
@@ -137,6 +140,81 @@ TEST_F(AnimalTest, ObjectThreatsByAttackGroupAndTeam) {
     a->DetectThreat();
     EXPECT_EQ(a->attack_target.get() != nullptr, k.threat);
   }
+}
+
+// Threats are looked for as the world stands at the moment of looking, even
+// when it changed earlier in the same frame: a near enemy that appears, is
+// turned off by the active area or is removed wins or gives way to a far one.
+TEST_F(AnimalTest, ThreatsChangedWithinTheFrameAreSeenAsTheyAre) {
+  enum class Change { Appears, TurnedOff, Removed };
+  struct Case {
+    Change change;
+    bool near_wins;
+  } cases[] = {{Change::Appears, true}, {Change::TurnedOff, false}, {Change::Removed, false}};
+  auto enemy = [&](const char* name, const glm::vec3& pos) {
+    return Build(name, pos, [](GameObject& g) {
+      g.AddComponent<Selectable>();
+      g.AddComponent<Destructible>()->attack_group = AttackGroup::Enemy;
+    });
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.change));
+    TearDown();
+    SetUp();
+    MakePlayer({20, 0, 20});
+    Animal* a = MakeAnimal({0, 0, 0}, AnimalBehavior::Aggressive);
+    a->GetComponent<Destructible>()->team_group = Group("wolves");
+    GameObject* far = enemy("Far", {0, 0, 4});
+    GameObject* near = k.change == Change::Appears ? nullptr : enemy("Near", {0, 0, 2});
+    a->DetectThreat();
+    a->attack_target = nullptr;
+    switch (k.change) {
+      case Change::Appears: near = enemy("Near", {0, 0, 2}); break;
+      case Change::TurnedOff: near->GetComponent<Selectable>()->SetActive(false, false); break;
+      case Change::Removed: scene_->DestroyImmediate(near); break;
+    }
+    a->DetectThreat();
+    ASSERT_NE(a->attack_target.get(), nullptr);
+    EXPECT_EQ(&a->attack_target->gameObject(), k.near_wins ? near : far);
+  }
+}
+
+// Turned off by the active area the model stops playing; back in the area it
+// plays on from where it stopped.
+TEST_F(AnimalTest, ModelRestsOutsideTheActiveAreaAndPlaysOnInside) {
+  AnimatorController ctrl;
+  AnimationClip idle;
+  idle.name = "Idle";
+  idle.length = 1;
+  AnimationCurve swing;
+  swing.path = "Leg";
+  swing.interpolation = CurveInterpolation::Linear;
+  swing.times = {0, 1};
+  swing.values = {{0, 0, 0}, {90, 0, 0}};
+  idle.curves = {swing};
+  ctrl.clips = {idle};
+  ctrl.states.resize(1);
+  ctrl.states[0].name = "Idle";
+  ctrl.states[0].clip = "Idle";
+  ctrl.OnLoaded();
+  MakePlayer({20, 0, 20});
+  Transform* leg = nullptr;
+  Animal* a = MakeAnimal({0, 0, 0}, AnimalBehavior::Escape, [&](Animal& an) {
+    GameObject* model = scene_->CreateObject("Model", &an.gameObject());
+    leg = &scene_->CreateObject("Leg", model)->transform();
+    model->AddComponent<Animator>()->controller = &ctrl;
+    an.gameObject().AddComponent<AnimalAnim>();
+  });
+  Selectable* s = a->GetComponent<Selectable>();
+  Frames(5);
+  const glm::quat playing = leg->localRotation();
+  EXPECT_NE(playing, glm::quat(1, 0, 0, 0));
+  s->SetActive(false, false);
+  Frames(5);
+  EXPECT_EQ(leg->localRotation(), playing);
+  s->SetActive(true, false);
+  Frames(5);
+  EXPECT_NE(leg->localRotation(), playing);
 }
 
 // Consecutive lured wander targets close in: radii 8, 4, 2, 1, 1, 1, then 8 again.

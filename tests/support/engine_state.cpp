@@ -158,6 +158,7 @@ void ResetEngineState(bool check) {
   Check("TransparentBehindFX::GetAll()", TransparentBehindFX::GetAll().empty());
   Selectable::selectable_list.clear();
   Selectable::active_list.clear();
+  ++Selectable::active_version;  // lists drawn from the old one must not be reused
   Item::item_list.clear();
   DigSpot::dig_list.clear();
   BonusAura::aura_list.clear();

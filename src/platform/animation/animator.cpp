@@ -86,7 +86,8 @@ void Animator::ResetParameters() {
 // ---- Binding ----
 
 void Animator::RestoreRest() {
-  for (const Binding& b : bindings_) {
+  for (Binding& b : bindings_) {
+    b.written = false;
     GameObject* go = b.target.get();
     if (!go) continue;
     Transform& t = go->transform();
@@ -371,20 +372,27 @@ void Animator::WritePose() {
   // Unchanged values are not written, so a still pose leaves the transforms
   // (and the physics that watches them) alone.
   for (size_t i = 0; i < bindings_.size(); ++i) {
-    GameObject* go = bindings_[i].target.get();
+    Binding& b = bindings_[i];
+    const Value& want = pose_a_[i];
+    const bool rotation = b.property == AnimatedProperty::Rotation;
+    if (b.written && (rotation ? b.last_rotation == want.q : b.last == want.v)) continue;
+    GameObject* go = b.target.get();
     if (!go) continue;
     Transform& t = go->transform();
-    switch (bindings_[i].property) {
+    switch (b.property) {
       case AnimatedProperty::Position:
-        if (t.localPosition() != pose_a_[i].v) t.SetLocalPosition(pose_a_[i].v);
+        if (t.localPosition() != want.v) t.SetLocalPosition(want.v);
         break;
       case AnimatedProperty::Rotation:
-        if (t.localRotation() != pose_a_[i].q) t.SetLocalRotation(pose_a_[i].q);
+        if (t.localRotation() != want.q) t.SetLocalRotation(want.q);
         break;
       case AnimatedProperty::Scale:
-        if (t.localScale() != pose_a_[i].v) t.SetLocalScale(pose_a_[i].v);
+        if (t.localScale() != want.v) t.SetLocalScale(want.v);
         break;
     }
+    b.written = true;
+    b.last = want.v;
+    b.last_rotation = want.q;
   }
 }
 

@@ -10,7 +10,9 @@
 // animator's speed × the state's speed; the events reached fire; when no
 // cross-fade is running the transitions are tried (any-state ones first, then
 // the current state's, in order; the first that holds wins); then the pose is
-// written. Every value some clip animates and the current clip does not is
+// written. A value is written only when it differs from the one this
+// animator wrote before, so a part moved by other code between frames stays
+// where it was put until the pose moves it. Every value some clip animates and the current clip does not is
 // held at its rest pose, the value it had when the animator bound it, so a
 // limb goes back where the model put it. Disabled, the animator holds its
 // pose and its clock. Headless and deterministic: the same frame times give
@@ -104,6 +106,11 @@ class Animator : public Component {
     AnimatedProperty property = AnimatedProperty::Rotation;
     glm::vec3 rest{0.0f};  // position or scale
     glm::quat rest_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // What this animator last wrote: a value it would write again is skipped
+    // without touching the target, which most of a still pose is.
+    bool written = false;
+    glm::vec3 last{0.0f};
+    glm::quat last_rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
   struct Playing {
     int state = -1;
