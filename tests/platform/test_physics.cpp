@@ -825,6 +825,36 @@ TEST_F(PhysicsTest, BodiesFallOnlyWithGravityAndWriteBackTheirVelocity) {
   EXPECT_LT(falling->position().y, rest.y - 0.5f);
 }
 
+// A body free to turn about up only keeps every one of its axes at its
+// height, however lopsided its shape and however fast the game spins it.
+TEST_F(PhysicsTest, BodiesLockedToTurnAboutUpNeverTilt) {
+  struct Case {
+    std::string what;
+    glm::quat start;
+    glm::vec3 size;
+  };
+  const std::vector<Case> cases = {
+      {"upright plank", glm::quat(1, 0, 0, 0), {0.4f, 1.0f, 3.0f}},
+      {"plank held askew", glm::angleAxis(glm::radians(35.0f), glm::normalize(glm::vec3(1, 0, 2))), {0.4f, 1.0f, 3.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene = std::make_unique<Scene>("spinning");
+    GameObject* go = Object("plank", {0, 5, 0});
+    go->transform().SetRotation(c.start);
+    go->AddComponent<BoxCollider>()->size = c.size;
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->freeze_rotation_x = rb->freeze_rotation_z = true;
+    for (int i = 0; i < 200; ++i) {
+      rb->angular_velocity = {0, 6, 0};
+      Steps(1);
+    }
+    // A turn about up changes no direction's height.
+    for (const glm::vec3& axis : {kRight, kUp, kForward})
+      EXPECT_NEAR((rb->rotation() * axis).y, (c.start * axis).y, 1e-4f);
+  }
+}
+
 // A body left alone comes to rest and Bullet skips it; whatever would move it
 // wakes it: a velocity, a move, a push, its support going or a static moved
 // into it. Each case starts from a body asleep on a floor.

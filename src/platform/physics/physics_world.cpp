@@ -599,6 +599,14 @@ void PhysicsWorld::Impl::ApplyVelocities() {
         (glm::length(rb.velocity) > kWakeSpeed || spin.length() > kWakeSpeed || pull != body.getGravity()))
       body.activate(true);
     body.setAngularFactor(factor);
+    // Bullet adds the gyroscopic turn after the factor is applied; with one
+    // axis free or none it only lies across the locked ones (it is always
+    // across the spin), so it would tilt a body locked upright. Without it
+    // such a body also skips that per-body solve.
+    const int free_axes = !rb.freeze_rotation_x + !rb.freeze_rotation_y + !rb.freeze_rotation_z;
+    const int flags = body.getFlags();
+    body.setFlags(free_axes <= 1 ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                                 : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     body.setLinearVelocity(Bt(rb.velocity));
     body.setAngularVelocity(spin);
     body.setGravity(pull);
