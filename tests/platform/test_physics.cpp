@@ -908,6 +908,12 @@ TEST_F(PhysicsTest, RestingBodiesSleepAndWakeWhenAnythingWouldMoveThem) {
          t.Box("wall", {0.6f, 0.5f, 0}, {0.6f, 1, 2});
        },
        [](Rigidbody& rb) { EXPECT_LT(rb.position().x, -0.1f); }},
+      // Out of reach of what it touches, however it came to rest.
+      {"a wall put near but out of its reach leaves it asleep",
+       [](PhysicsTest& t, Rigidbody&, BoxCollider&) {
+         t.Box("wall", {0.85f, 0.5f, 0}, {0.2f, 1, 2});
+       },
+       [](Rigidbody& rb) { EXPECT_TRUE(rb.IsSleeping()); }},
       {"pushed by a moving body",
        [](PhysicsTest& t, Rigidbody&, BoxCollider&) {
          t.Drive(t.Character("pusher", {-1.7f, 0.01f, 0}))->wanted = {3, 0, 0};
@@ -918,11 +924,11 @@ TEST_F(PhysicsTest, RestingBodiesSleepAndWakeWhenAnythingWouldMoveThem) {
     SCOPED_TRACE(c.what);
     scene = std::make_unique<Scene>("sleep");
     BoxCollider* floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10});
-    GameObject* ball = Object("ball", {0, 0.5f, 0});
+    GameObject* ball = Object("ball", {0, 0.8f, 0});
     auto* rb = ball->AddComponent<Rigidbody>();
     rb->use_gravity = true;
     ball->AddComponent<SphereCollider>()->radius = 0.5f;
-    Steps(150);  // three seconds at rest
+    Steps(150);  // dropped onto the floor, then three seconds at rest
     ASSERT_TRUE(rb->IsSleeping());
     c.act(*this, *rb, *floor);
     Steps(25);
