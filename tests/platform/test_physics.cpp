@@ -316,6 +316,28 @@ TEST_F(PhysicsTest, RaysPastABodySeeEveryChangeOfTheStaticsNearThem) {
   }
 }
 
+// Rocky ground: many stones round the body, each under one of its rays.
+TEST_F(PhysicsTest, RaysPastABodyFindEveryStoneRoundIt) {
+  std::vector<std::string> names;
+  std::vector<Ray> rays;
+  for (int x = 0; x < 4; ++x)
+    for (int z = 0; z < 4; ++z) {
+      const glm::vec3 at(x - 1.5f, 0, z - 1.5f);
+      names.push_back("stone " + std::to_string(x) + std::to_string(z));
+      Box(names.back(), at - glm::vec3(0, 0.5f, 0), {0.9f, 1, 0.9f});
+      rays.push_back({at + glm::vec3(0, 2.5f, 0), -kUp});
+    }
+  Rigidbody* self = Character("self", {0, 0, 0});
+  self->use_gravity = false;
+  Steps(1);
+  std::vector<RaycastHit> hits(rays.size());
+  for (int pass = 0; pass < 3; ++pass) {  // the later passes read what was kept round it
+    SCOPED_TRACE(pass);
+    Physics::RaycastPast(self->transform(), rays, 4.0f, LayerMask::kEverything, true, hits);
+    for (size_t i = 0; i < rays.size(); ++i) EXPECT_EQ(NameOf(hits[i]), names[i]);
+  }
+}
+
 TEST_F(PhysicsTest, LayerMasksAndTriggerExclusionChooseWhatRaysHit) {
   Box("trigger3", {2, 0, 0}, {1, 1, 1}, 3)->is_trigger = true;
   Box("ignore2", {4, 0, 0}, {1, 1, 1}, LayerMask::kIgnoreRaycastLayer);
