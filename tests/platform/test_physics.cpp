@@ -316,6 +316,28 @@ TEST_F(PhysicsTest, RaysPastABodySeeEveryChangeOfTheStaticsNearThem) {
   }
 }
 
+// Rocky ground: many stones round the body, each under one of its rays.
+TEST_F(PhysicsTest, RaysPastABodyFindEveryStoneRoundIt) {
+  std::vector<std::string> names;
+  std::vector<Ray> rays;
+  for (int x = 0; x < 4; ++x)
+    for (int z = 0; z < 4; ++z) {
+      const glm::vec3 at(x - 1.5f, 0, z - 1.5f);
+      names.push_back("stone " + std::to_string(x) + std::to_string(z));
+      Box(names.back(), at - glm::vec3(0, 0.5f, 0), {0.9f, 1, 0.9f});
+      rays.push_back({at + glm::vec3(0, 2.5f, 0), -kUp});
+    }
+  Rigidbody* self = Character("self", {0, 0, 0});
+  self->use_gravity = false;
+  Steps(1);
+  std::vector<RaycastHit> hits(rays.size());
+  for (int pass = 0; pass < 3; ++pass) {  // the later passes read what was kept round it
+    SCOPED_TRACE(pass);
+    Physics::RaycastPast(self->transform(), rays, 4.0f, LayerMask::kEverything, true, hits);
+    for (size_t i = 0; i < rays.size(); ++i) EXPECT_EQ(NameOf(hits[i]), names[i]);
+  }
+}
+
 TEST_F(PhysicsTest, LayerMasksAndTriggerExclusionChooseWhatRaysHit) {
   Box("trigger3", {2, 0, 0}, {1, 1, 1}, 3)->is_trigger = true;
   Box("ignore2", {4, 0, 0}, {1, 1, 1}, LayerMask::kIgnoreRaycastLayer);
@@ -825,6 +847,36 @@ TEST_F(PhysicsTest, BodiesFallOnlyWithGravityAndWriteBackTheirVelocity) {
   EXPECT_LT(falling->position().y, rest.y - 0.5f);
 }
 
+// A body free to turn about up only keeps every one of its axes at its
+// height, however lopsided its shape and however fast the game spins it.
+TEST_F(PhysicsTest, BodiesLockedToTurnAboutUpNeverTilt) {
+  struct Case {
+    std::string what;
+    glm::quat start;
+    glm::vec3 size;
+  };
+  const std::vector<Case> cases = {
+      {"upright plank", glm::quat(1, 0, 0, 0), {0.4f, 1.0f, 3.0f}},
+      {"plank held askew", glm::angleAxis(glm::radians(35.0f), glm::normalize(glm::vec3(1, 0, 2))), {0.4f, 1.0f, 3.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene = std::make_unique<Scene>("spinning");
+    GameObject* go = Object("plank", {0, 5, 0});
+    go->transform().SetRotation(c.start);
+    go->AddComponent<BoxCollider>()->size = c.size;
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->freeze_rotation_x = rb->freeze_rotation_z = true;
+    for (int i = 0; i < 200; ++i) {
+      rb->angular_velocity = {0, 6, 0};
+      Steps(1);
+    }
+    // A turn about up changes no direction's height.
+    for (const glm::vec3& axis : {kRight, kUp, kForward})
+      EXPECT_NEAR((rb->rotation() * axis).y, (c.start * axis).y, 1e-4f);
+  }
+}
+
 // A body left alone comes to rest and Bullet skips it; whatever would move it
 // wakes it: a velocity, a move, a push, its support going or a static moved
 // into it. Each case starts from a body asleep on a floor.
@@ -878,6 +930,12 @@ TEST_F(PhysicsTest, RestingBodiesSleepAndWakeWhenAnythingWouldMoveThem) {
          t.Box("wall", {0.6f, 0.5f, 0}, {0.6f, 1, 2});
        },
        [](Rigidbody& rb) { EXPECT_LT(rb.position().x, -0.1f); }},
+      // Out of reach of what it touches, however it came to rest.
+      {"a wall put near but out of its reach leaves it asleep",
+       [](PhysicsTest& t, Rigidbody&, BoxCollider&) {
+         t.Box("wall", {0.85f, 0.5f, 0}, {0.2f, 1, 2});
+       },
+       [](Rigidbody& rb) { EXPECT_TRUE(rb.IsSleeping()); }},
       {"pushed by a moving body",
        [](PhysicsTest& t, Rigidbody&, BoxCollider&) {
          t.Drive(t.Character("pusher", {-1.7f, 0.01f, 0}))->wanted = {3, 0, 0};
@@ -888,11 +946,11 @@ TEST_F(PhysicsTest, RestingBodiesSleepAndWakeWhenAnythingWouldMoveThem) {
     SCOPED_TRACE(c.what);
     scene = std::make_unique<Scene>("sleep");
     BoxCollider* floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10});
-    GameObject* ball = Object("ball", {0, 0.5f, 0});
+    GameObject* ball = Object("ball", {0, 0.8f, 0});
     auto* rb = ball->AddComponent<Rigidbody>();
     rb->use_gravity = true;
     ball->AddComponent<SphereCollider>()->radius = 0.5f;
-    Steps(150);  // three seconds at rest
+    Steps(150);  // dropped onto the floor, then three seconds at rest
     ASSERT_TRUE(rb->IsSleeping());
     c.act(*this, *rb, *floor);
     Steps(25);

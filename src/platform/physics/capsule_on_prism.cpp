@@ -1,5 +1,6 @@
 #include "platform/physics/capsule_on_prism.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -53,7 +54,8 @@ class CapsuleOnPrism : public btActivatingCollisionAlgorithm {
 
  private:
   // The contact of a capsule standing over the prism's top, away from its
-  // edges; false when that is not where it is.
+  // edges, or none for a capsule plainly out of reach; false otherwise (the
+  // general search decides).
   bool OnTop(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btManifoldResult* out) const {
     const bool capsule_first = a->getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
     const btCollisionObjectWrapper* cw = capsule_first ? a : b;
@@ -69,11 +71,19 @@ class CapsuleOnPrism : public btActivatingCollisionAlgorithm {
     // The centre of the capsule's lower end, in the prism's frame.
     const btVector3 low = ct.getOrigin() - up * capsule->getHalfHeight();
     const btVector3 p = ht.invXform(low);
+    // The rounded prism lies under its top and inside its sides; the upright
+    // capsule lies above its lower end less its radius and within its radius
+    // of its axis, so either gap bounds their distance from below. Animals
+    // beside a zone (its box meets theirs, its side is far) need no search.
+    const btScalar radius = capsule->getRadius();
+    const btScalar keep = manifold_->getContactBreakingThreshold();
+    const btScalar gap = p.y() - prism->top - radius;
+    if (gap > keep) return true;
+    btScalar outside = -BT_LARGE_FLOAT;
+    for (const btVector3& s : prism->sides) outside = std::max(outside, s.x() * p.x() + s.y() * p.z() - s.z());
+    if (outside - radius > keep) return true;
     if (p.y() < prism->top) return false;
-    for (const btVector3& s : prism->sides)
-      if (s.x() * p.x() + s.y() * p.z() - s.z() > -prism->rounding) return false;
-    const btScalar gap = p.y() - prism->top - capsule->getRadius();
-    if (gap > manifold_->getContactBreakingThreshold()) return true;
+    if (outside > -prism->rounding) return false;
     const btVector3 on_top = ht(btVector3(p.x(), prism->top, p.z()));
     // The normal points from the second object to the first.
     if (capsule_first) out->addContactPoint(up, on_top, gap);

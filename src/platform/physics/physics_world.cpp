@@ -55,6 +55,8 @@ constexpr float kWakeSpeed = 1e-3f;
 // is still applied, as rounding of the written-back pose.
 constexpr float kWakeMove = 1e-4f;
 constexpr float kWakeTurnDot = 1.0f - 1e-7f;
+// How far a body part's query leaf reaches past its bounds.
+constexpr btScalar kLooseLeaf = 0.2f;
 
 btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion Bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -71,12 +73,20 @@ MeshStamp StampOf(const ColliderShape& desc) {
   return s;
 }
 
+// Whether an entry's own bounds meet `box`: the leaves of body parts are
+// looser than their bounds.
+bool Meets(const ColliderEntry& e, const btDbvtVolume& box) {
+  return Intersect(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), box);
+}
+
 // Every body whose part's bounds meet `box` (grown by the contact distance).
 struct WakeBodies : btDbvt::ICollide {
+  explicit WakeBodies(const btDbvtVolume& b) : box(b) {}
   void Process(const btDbvtNode* leaf) override {
     const auto* e = static_cast<const ColliderEntry*>(leaf->data);
-    if (e->body && e->body->body && !e->body->body->isActive()) e->body->body->activate(true);
+    if (e->body && e->body->body && !e->body->body->isActive() && Meets(*e, box)) e->body->body->activate(true);
   }
+  btDbvtVolume box;
 };
 
 // Whether a part moved against its body, beyond the rounding of world poses.
@@ -364,8 +374,9 @@ void PhysicsWorld::Impl::WakeAround(const Bounds& box) {
   if (!tree.m_root) return;
   Bounds grown = box;
   grown.Expand(2.0f * kContactDistance);
-  WakeBodies wake;
-  tree.collideTV(tree.m_root, btDbvtVolume::FromMM(Bt(grown.min()), Bt(grown.max())), wake);
+  const btDbvtVolume volume = btDbvtVolume::FromMM(Bt(grown.min()), Bt(grown.max()));
+  WakeBodies wake(volume);
+  tree.collideTV(tree.m_root, volume, wake);
 }
 
 // A new entry goes to the static or trigger tree; placing it on a body moves it.
@@ -393,6 +404,14 @@ void PhysicsWorld::Impl::MoveLeaf(ColliderEntry& e, physics_detail::QueryTree tr
 
 void PhysicsWorld::Impl::UpdateLeaf(ColliderEntry& e) {
   btDbvtVolume volume = btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max()));
+  // Body parts move every step: a loose leaf is put back in the tree only once
+  // they leave it. Everything that reads these trees tests the exact bounds
+  // after; the nearby statics kept for rays need the static tree exact.
+  if (e.tree != physics_detail::kStaticTree &&
+      (e.placement == Placement::BodyPart || e.placement == Placement::BodyTrigger)) {
+    trees[e.tree]->update(e.leaf, volume, kLooseLeaf);
+    return;
+  }
   trees[e.tree]->update(e.leaf, volume);
   if (e.tree == physics_detail::kStaticTree) ++static_generation;
 }
@@ -599,6 +618,14 @@ void PhysicsWorld::Impl::ApplyVelocities() {
         (glm::length(rb.velocity) > kWakeSpeed || spin.length() > kWakeSpeed || pull != body.getGravity()))
       body.activate(true);
     body.setAngularFactor(factor);
+    // Bullet adds the gyroscopic turn after the factor is applied; with one
+    // axis free or none it only lies across the locked ones (it is always
+    // across the spin), so it would tilt a body locked upright. Without it
+    // such a body also skips that per-body solve.
+    const int free_axes = !rb.freeze_rotation_x + !rb.freeze_rotation_y + !rb.freeze_rotation_z;
+    const int flags = body.getFlags();
+    body.setFlags(free_axes <= 1 ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                                 : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     body.setLinearVelocity(Bt(rb.velocity));
     body.setAngularVelocity(spin);
     body.setGravity(pull);
@@ -886,7 +913,8 @@ int PhysicsWorld::Impl::SubstepsFor(float dt) const {
     to.setMax(hi + reach);
     const btDbvtVolume box = btDbvtVolume::FromMM(from - grow, to + grow);
     if (AnyLeafFails(trees[physics_detail::kStaticTree]->m_root, box, ok) ||
-        AnyLeafFails(trees[physics_detail::kBodyTree]->m_root, box, ok)) {
+        AnyLeafFails(trees[physics_detail::kBodyTree]->m_root, box,
+                     [&](const ColliderEntry* e) { return !Meets(*e, box) || ok(e); })) {
       fastest = std::max(fastest, move);
       break;
     }

@@ -159,7 +159,25 @@ struct NearStatics {
   glm::vec3 lo{0.0f}, hi{0.0f};
   uint64_t used = 0;    // 0: empty
   bool filled = false;  // leaves found (once the caller came back inside)
-  std::vector<Leaf> leaves;
+  // The first few leaves sit here, next to the box just compared: a vector's
+  // own block was a cache miss at nearly every call.
+  static constexpr size_t kInline = 6;
+  size_t count = 0;
+  Leaf first[kInline];
+  std::vector<Leaf> rest;
+
+  void Clear() {
+    count = 0;
+    rest.clear();
+  }
+  void Add(const Leaf& leaf) {
+    if (count < kInline) first[count++] = leaf;
+    else rest.push_back(leaf);
+  }
+  template <class Visit> void ForEach(Visit visit) const {
+    for (size_t i = 0; i < count; ++i) visit(first[i]);
+    for (const Leaf& leaf : rest) visit(leaf);
+  }
 };
 
 // One trigger contact: the two entries by serial (lower first).
@@ -210,6 +228,9 @@ struct PhysicsWorld::Impl {
   uint64_t near_statics_generation = 0;
   uint64_t query_clock = 0;
   std::unordered_map<const Transform*, std::array<physics_detail::NearStatics, 2>> near_statics;
+  // The last caller's slots: a creature's ground and front rays come one after the other.
+  const Transform* near_caller = nullptr;
+  std::array<physics_detail::NearStatics, 2>* near_slots = nullptr;
 
   // physics_world.cpp
   void BuildShape(ColliderEntry& e);

@@ -161,8 +161,13 @@ void NearStaticsOf(PhysicsWorld::Impl& m, const Transform& caller, const glm::ve
   if (m.near_statics_generation != m.static_generation || m.near_statics.size() >= kMostNearStatics) {
     m.near_statics.clear();
     m.near_statics_generation = m.static_generation;
+    m.near_caller = nullptr;
   }
-  auto& slots = m.near_statics[&caller];
+  if (m.near_caller != &caller) {
+    m.near_slots = &m.near_statics[&caller];
+    m.near_caller = &caller;
+  }
+  auto& slots = *m.near_slots;
   physics_detail::NearStatics* near = nullptr;
   for (auto& s : slots)
     if (s.used && glm::all(glm::lessThanEqual(s.lo, lo)) && glm::all(glm::lessThanEqual(hi, s.hi))) near = &s;
@@ -177,19 +182,20 @@ void NearStaticsOf(PhysicsWorld::Impl& m, const Transform& caller, const glm::ve
   }
   near->used = ++m.query_clock;
   if (!near->filled) {
-    near->leaves.clear();
-    physics_detail::VisitLeafNodesInBox(m.trees[physics_detail::kStaticTree]->m_root,
-                                        btDbvtVolume::FromMM(Bt(near->lo), Bt(near->hi)), [&](const btDbvtNode* leaf) {
-                                          near->leaves.push_back({Glm(leaf->volume.Mins()), Glm(leaf->volume.Maxs()),
-                                                                  static_cast<ColliderEntry*>(leaf->data)});
-                                          return true;
-                                        });
+    near->Clear();
+    physics_detail::VisitLeafNodesInBox(
+        m.trees[physics_detail::kStaticTree]->m_root, btDbvtVolume::FromMM(Bt(near->lo), Bt(near->hi)),
+        [&](const btDbvtNode* leaf) {
+          near->Add({Glm(leaf->volume.Mins()), Glm(leaf->volume.Maxs()), static_cast<ColliderEntry*>(leaf->data)});
+          return true;
+        });
     near->filled = true;
   }
   // As the tree's own test: bounds that touch count.
-  for (const auto& leaf : near->leaves)
+  near->ForEach([&](const physics_detail::NearStatics::Leaf& leaf) {
     if (glm::all(glm::lessThanEqual(leaf.lo, hi)) && glm::all(glm::lessThanEqual(lo, leaf.hi)))
       out.push_back(leaf.entry);
+  });
 }
 
 struct CollectLeaves : btDbvt::ICollide {
