@@ -5,18 +5,23 @@
 namespace hollowfen {
 namespace {
 
-TEST(RasterThreads, OneMoreThanTheUsableCoresUnlessThePlayerChose) {
+TEST(RasterThreads, OneSpareThreadOnAFewCoresUnlessThePlayerChose) {
   struct Case {
     int cores;
     const char* current;
     const char* expected;
   } const cases[] = {
-      {1, nullptr, ""},                          // rasterises on the calling thread
-      {2, nullptr, "3"},                         //
-      {4, nullptr, "5"},                         //
-      {15, nullptr, "16"}, {64, nullptr, "16"},  // capped
-      {2, "1", ""},                              // the player's own value wins
-      {8, "", ""},                               // even an empty one
+      // One core draws on the calling thread.
+      {1, nullptr, ""},
+      {2, nullptr, "3"},
+      {3, nullptr, "4"},
+      {4, nullptr, "5"},
+      // One thread a core is as good from here on.
+      {5, nullptr, ""},
+      {15, nullptr, ""},
+      // The player's own value wins, even an empty one.
+      {2, "1", ""},
+      {2, "", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(RasterThreadsFor(c.cores, c.current), c.expected)

@@ -12,8 +12,9 @@ namespace hollowfen {
 
 namespace {
 
-// More threads than this gained nothing on a many-core machine.
-constexpr int kMaxRasterThreads = 16;
+// Past a few cores a spare thread no longer fills idle time and only costs
+// (a few per cent slower on 15 cores).
+constexpr int kMostCoresForSpareThread = 4;
 
 int UsableCores() {
 #if defined(__linux__)
@@ -25,12 +26,13 @@ int UsableCores() {
 
 }  // namespace
 
-// The rasteriser starts one thread per usable core; a core then idles whenever
-// its thread waits for work, and one thread more keeps the cores busy. On one
-// core it draws on the calling thread, which extra threads only slow down.
+// The rasteriser starts one thread per usable core; on two cores each then
+// idles whenever its thread waits for work, and one thread more keeps them
+// busy. On one core it draws on the calling thread, which extra threads only
+// slow down.
 std::string RasterThreadsFor(int usable_cores, const char* current) {
-  if (current != nullptr || usable_cores < 2) return "";
-  return std::to_string(std::min(usable_cores + 1, kMaxRasterThreads));
+  if (current != nullptr || usable_cores < 2 || usable_cores > kMostCoresForSpareThread) return "";
+  return std::to_string(usable_cores + 1);
 }
 
 void SetRasterThreads() {
