@@ -28,8 +28,8 @@ int UsableCores() {
 
 // The rasteriser starts one thread per usable core; on two cores each then
 // idles whenever its thread waits for work, and one thread more keeps them
-// busy. On one core it draws on the calling thread, which extra threads only
-// slow down.
+// busy. On one core it draws on the calling thread, and extra threads there
+// gained nothing.
 std::string RasterThreadsFor(int usable_cores, const char* current) {
   if (current != nullptr || usable_cores < 2 || usable_cores > kMostCoresForSpareThread) return "";
   return std::to_string(usable_cores + 1);
