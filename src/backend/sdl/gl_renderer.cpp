@@ -303,9 +303,11 @@ void GlRenderer::FitShadowBox(const Camera& camera, const Light& sun) {
 void GlRenderer::ShadowPass() {
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
   glViewport(0, 0, shadow_map_size_, shadow_map_size_);
+  // The whole map, not the rectangle: the software renderer clears a whole
+  // buffer in one pass but draws a scissored clear as a quad.
+  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_SCISSOR_TEST);
   glScissor(shadow_rect_.x, shadow_rect_.y, shadow_rect_.z, shadow_rect_.w);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
