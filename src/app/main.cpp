@@ -7,9 +7,12 @@
 #include "app/content_check.h"
 #include "app/game_runner.h"
 #include "app/window_runner.h"
+#include "backend/sdl/raster_threads.h"
 
 int main(int argc, char** argv) {
   using namespace hollowfen;
+  // Before anything starts a thread or opens the GL driver.
+  SetRasterThreads();
   std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult parsed = ParseCommandLine(args);
   // A commands file may carry the flags of the run it replays.

@@ -185,26 +185,23 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::Render(const Scene* scene, const glm::ivec2& drawable, float pixels_per_point) {
   stats_ = {};
   if (drawable.x <= 0 || drawable.y <= 0) return;  // minimised
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, drawable.x, drawable.y);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   Camera* camera = scene ? Camera::main() : nullptr;
   const glm::vec4 bg = camera ? camera->background_color : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
   glClearColor(bg.x, bg.y, bg.z, 1.0f);
   glClearStencil(0);
+  // The world at the render scale. Its blit covers the whole window and the
+  // HUD uses no depth, so the window's own buffer is not cleared: that pass
+  // would be a full-window fill for nothing.
+  glm::ivec2 target = camera ? ScaledSize(drawable, render_scale_) : drawable;
+  if (target != drawable && !EnsureSceneTarget(target)) target = drawable;
+  const bool scaled = target != drawable;
+  const unsigned target_fbo = scaled ? scene_fbo_ : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
+  glViewport(0, 0, target.x, target.y);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!camera) return;
-  // The world at the render scale; the window's own buffer is already clear
-  // for the HUD, and the blit at the end fills its colour.
-  const glm::ivec2 target = ScaledSize(drawable, render_scale_);
-  const bool scaled = target != drawable && EnsureSceneTarget(target);
-  const unsigned target_fbo = scaled ? scene_fbo_ : 0;
-  if (scaled) {
-    glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
-    glViewport(0, 0, target.x, target.y);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  }
 
   Light* sun = RenderSettings::Sun();
   shadows_ = sun && sun->shadow_strength > 0.0f && quality_ != ShadowQuality::Off;
@@ -306,9 +303,11 @@ void GlRenderer::FitShadowBox(const Camera& camera, const Light& sun) {
 void GlRenderer::ShadowPass() {
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
   glViewport(0, 0, shadow_map_size_, shadow_map_size_);
+  // The whole map, not the rectangle: the software renderer clears a whole
+  // buffer in one pass but draws a scissored clear as a quad.
+  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_SCISSOR_TEST);
   glScissor(shadow_rect_.x, shadow_rect_.y, shadow_rect_.z, shadow_rect_.w);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);

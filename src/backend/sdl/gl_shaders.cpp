@@ -214,15 +214,20 @@ const char* const kUiFragment = R"(
 in vec2 v_uv;
 flat in vec4 v_color;
 
+#ifdef TEXTURED
 uniform sampler2D u_texture;
-uniform int u_textured;
+#endif
 
 out vec4 o_color;
 
+// Plain colour has its own variant: the software renderer would read the
+// texture for every pixel behind a uniform's if.
 void main() {
-  vec4 c = v_color;
-  if (u_textured == 1) c *= texture(u_texture, v_uv);
-  o_color = c;
+#ifdef TEXTURED
+  o_color = v_color * texture(u_texture, v_uv);
+#else
+  o_color = v_color;
+#endif
 }
 )";
 

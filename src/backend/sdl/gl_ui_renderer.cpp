@@ -66,12 +66,14 @@ void KeepAspect(const UIDrawCommand& cmd, const glm::ivec2& picture, std::vector
 
 GlUiRenderer::GlUiRenderer(GlMeshCache& meshes, bool gles, fs::path content_root)
     : meshes_(meshes), content_root_(std::move(content_root)) {
-  ready_ = program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, gles, &error_);
+  ready_ =
+      plain_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, gles, &error_) &&
+      textured_.Build("ui textured", shaders::kUiVertex, shaders::kUiFragment, gles, &error_, "#define TEXTURED 1\n");
   if (ready_) {
-    u_screen_ = program_.Uniform("u_screen");
-    u_texture_ = program_.Uniform("u_texture");
-    u_textured_ = program_.Uniform("u_textured");
-    u_flip_v_ = program_.Uniform("u_flip_v");
+    u_screen_plain_ = plain_.Uniform("u_screen");
+    u_screen_textured_ = textured_.Uniform("u_screen");
+    u_texture_ = textured_.Uniform("u_texture");
+    u_flip_v_ = textured_.Uniform("u_flip_v");
   }
   ttf_ = TTF_Init() == 0;
   if (!ttf_) Log::Warning(std::string("No texts: ") + TTF_GetError());
@@ -120,10 +122,12 @@ void GlUiRenderer::Render(const glm::ivec2& window, const glm::ivec2& drawable) 
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  program_.Use();
   screen_ = glm::vec2(std::max(1, window.x), std::max(1, window.y));
-  glUniform2f(u_screen_, screen_.x, screen_.y);
+  textured_.Use();
+  glUniform2f(u_screen_textured_, screen_.x, screen_.y);
   glUniform1i(u_texture_, 0);
+  plain_.Use();
+  glUniform2f(u_screen_plain_, screen_.x, screen_.y);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   // The whole frame goes up in one buffer and is drawn in runs: a draw per
@@ -207,12 +211,18 @@ void GlUiRenderer::DrawBatches() {
   if (bytes > vbo_capacity_) vbo_capacity_ = std::max(bytes, vbo_capacity_ * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo_capacity_), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
-  int textured = -1, flip = -1;
+  bool textured = false;  // Render left the plain program in use
+  int flip = -1;
   for (const Batch& b : batches_) {
-    const int want_textured = b.texture ? 1 : 0, want_flip = b.flip_v ? 1 : 0;
-    if (want_textured != textured) glUniform1i(u_textured_, textured = want_textured);
-    if (want_flip != flip) glUniform1i(u_flip_v_, flip = want_flip);
-    if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+    if ((b.texture != 0) != textured) {
+      textured = b.texture != 0;
+      (textured ? textured_ : plain_).Use();
+    }
+    if (b.texture) {
+      const int want_flip = b.flip_v ? 1 : 0;
+      if (want_flip != flip) glUniform1i(u_flip_v_, flip = want_flip);
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+    }
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
   }
 }

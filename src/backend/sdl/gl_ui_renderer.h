@@ -68,16 +68,17 @@ class GlUiRenderer {
   GlMeshCache& meshes_;
   std::unique_ptr<GlIconStudio> icons_;
   std::filesystem::path content_root_;
-  GlProgram program_;
+  GlProgram plain_;     // colour only
+  GlProgram textured_;  // colour times a picture
   bool ready_ = false;
   bool ttf_ = false;
   std::string error_;
   unsigned vao_ = 0;
   unsigned vbo_ = 0;
   size_t vbo_capacity_ = 0;  // bytes
-  int u_screen_ = -1;
+  int u_screen_plain_ = -1;
+  int u_screen_textured_ = -1;
   int u_texture_ = -1;
-  int u_textured_ = -1;
   int u_flip_v_ = -1;
   uint64_t frame_ = 0;
   glm::vec2 screen_{1.0f};
