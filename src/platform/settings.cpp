@@ -76,6 +76,8 @@ void Save(const Store& store) {
 
 }  // namespace
 
+fs::path Settings::File() { return FileIn(Files::DataFolder()); }
+
 std::string Settings::GetString(const std::string& key, const std::string& def) {
   if (key.empty()) return def;
   const Store& store = Loaded();

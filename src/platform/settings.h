@@ -10,6 +10,7 @@
 // fails, a log line says why and the new value is kept in memory.
 //
 // An empty key names nothing: reads give the default, changes do nothing.
+#include <filesystem>
 #include <string>
 
 namespace hollowfen {
@@ -20,6 +21,8 @@ class Settings {
   static void SetString(const std::string& key, const std::string& value);
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
+  // The current data folder's file, for messages that name it.
+  static std::filesystem::path File();
   // Forgets the cached store; the next access reads the current folder's file.
   static void Reload();
 };

@@ -26,7 +26,7 @@ TEST(ShadowQuality, FirstStartChoosesFromTheRenderer) {
 }
 
 // The choice is stored, a player's setting is kept, and a word that is not a
-// setting is chosen again rather than read as something.
+// setting is reported with the file and the field and chosen again.
 TEST(ShadowQuality, StoredInTheSettings) {
   testing_support::TempContent data("shadows");
   Files::SetDataFolder(data.root().parent_path());
@@ -39,7 +39,7 @@ TEST(ShadowQuality, StoredInTheSettings) {
   Settings::SetString(kShadowQualityKey, "ultra");
   EXPECT_EQ(LoadShadowQuality("Radeon", {1920, 1080}), ShadowQuality::High);
   EXPECT_EQ(Settings::GetString(kShadowQualityKey), "high");
-  EXPECT_TRUE(log.Contains("ultra"));
+  EXPECT_TRUE(log.Contains("settings.json: shadow_quality \"ultra\""));
   Settings::Reload();
 }
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 
@@ -41,7 +40,7 @@ float LoadRenderScale(ShadowQuality quality, const std::string& renderer, const 
   const std::string stored = Settings::GetString(kRenderScaleKey);
   if (auto s = ParseRenderScale(stored)) return *s;
   if (!stored.empty())
-    Log::Warning("settings: " + (Files::DataFolder() / "settings.json").string() + ": render_scale \"" + stored +
+    Log::Warning("settings: " + Settings::File().string() + ": render_scale \"" + stored +
                  "\" is not a number from 0.25 to 1; choosing again");
   const float s = DefaultRenderScale(quality, renderer, screen);
   Settings::SetString(kRenderScaleKey, RenderScaleText(s));

@@ -54,7 +54,8 @@ ShadowQuality LoadShadowQuality(const std::string& renderer, const glm::ivec2& s
   const std::string stored = Settings::GetString(kShadowQualityKey);
   if (auto q = ParseShadowQuality(stored)) return *q;
   if (!stored.empty())
-    Log::Warning("settings: shadow_quality \"" + stored + "\" is not off, low or high; choosing again");
+    Log::Warning("settings: " + Settings::File().string() + ": shadow_quality \"" + stored +
+                 "\" is not off, low or high; choosing again");
   const ShadowQuality q = DefaultShadowQuality(renderer, screen);
   Settings::SetString(kShadowQualityKey, ShadowQualityName(q));
   return q;
