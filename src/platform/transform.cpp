@@ -63,12 +63,110 @@ namespace {
 // One clock for every transform: a later change always carries a larger stamp,
 // so the largest stamp on a chain moves whenever anything on it changes.
 uint64_t g_transform_clock = 0;
+
+// The changes readers have not all seen yet. Entries are handles of the
+// changed objects, so a removed object reads as none instead of dangling.
+struct ChangeLog {
+  struct Entry {
+    uint32_t index, generation;
+  };
+  // A frame that moves more than this makes its readers look at everything:
+  // cheaper than keeping a log as long as the scene.
+  static constexpr size_t kMaxEntries = size_t{1} << 17;
+
+  std::vector<Entry> entries;  // entries[i] sits at position base + i
+  uint64_t base = 0;
+  uint64_t read_mark = 0;  // the furthest any reader has read
+  uint64_t overflows = 0;
+  std::vector<TransformChanges*> readers;
+  uint32_t looks = 0;
+
+  uint64_t end() const { return base + entries.size(); }
+  void Drop() {
+    base = end();
+    entries.clear();
+  }
+  // Forgets what every reader has read (`oldest`: the slowest reader's place).
+  void Trim(uint64_t oldest) {
+    if (oldest >= end()) {
+      Drop();
+    } else if (oldest - base > entries.size() / 2) {
+      entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(oldest - base));
+      base = oldest;
+    }
+  }
+};
+ChangeLog g_changes;
+
 }  // namespace
 
 void Transform::MarkDirty() {
   stamp_ = ++g_transform_clock;
+  if (!g_changes.readers.empty()) LogChange();
   FlagSubtree();
 }
+
+void Transform::LogChange() {
+  ChangeLog& log = g_changes;
+  // An entry no reader has passed yet serves every reader.
+  if (logged_at_ > log.read_mark || !owner_->IsAlive()) return;
+  if (log.entries.size() >= ChangeLog::kMaxEntries) {
+    log.Drop();
+    log.read_mark = log.base;
+    ++log.overflows;
+  }
+  logged_at_ = log.end() + 1;
+  log.entries.push_back({owner_->handle_index(), owner_->handle_generation()});
+}
+
+TransformChanges::TransformChanges() : cursor_(g_changes.end()), overflows_(g_changes.overflows) {
+  g_changes.readers.push_back(this);
+}
+
+TransformChanges::~TransformChanges() {
+  std::erase(g_changes.readers, this);
+  Trim();
+}
+
+void TransformChanges::Trim() {
+  uint64_t oldest = g_changes.end();
+  for (const TransformChanges* r : g_changes.readers) oldest = std::min(oldest, r->cursor_);
+  g_changes.Trim(oldest);
+}
+
+bool TransformChanges::Look(const std::function<void(Transform&)>& changed) {
+  ChangeLog& log = g_changes;
+  const uint64_t end = log.end();
+  bool kept = overflows_ == log.overflows;
+  if (kept) {
+    if (++log.looks == 0) ++log.looks;  // 0 marks a transform no look has visited
+    const uint32_t look = log.looks;
+    // By position: a callback that changes transforms appends to the log (and
+    // may even overflow it).
+    for (uint64_t at = cursor_; at < end && kept; ++at) {
+      const ChangeLog::Entry e = log.entries[static_cast<size_t>(at - log.base)];
+      if (Object* o = Object::Lookup(e.index, e.generation))
+        Visit(static_cast<GameObject*>(o)->transform(), look, changed);
+      kept = overflows_ == log.overflows;
+    }
+  }
+  overflows_ = log.overflows;
+  cursor_ = kept ? end : log.end();
+  log.read_mark = std::max(log.read_mark, cursor_);
+  Trim();
+  return kept;
+}
+
+// A visited transform's subtree was visited with it, so a second way in
+// stops there.
+void TransformChanges::Visit(Transform& t, uint32_t look, const std::function<void(Transform&)>& changed) {
+  if (t.seen_look_ == look) return;
+  t.seen_look_ = look;
+  changed(t);
+  for (size_t i = 0; i < t.children_.size(); ++i) Visit(*t.children_[i], look, changed);
+}
+
+size_t TransformChanges::ReaderCount() { return g_changes.readers.size(); }
 
 void Transform::FlagSubtree() {
   if (dirty_) return;
