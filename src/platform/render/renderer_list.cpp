@@ -85,6 +85,7 @@ const std::vector<RendererList::Cell>& RendererList::Cells() const {
     r->pending_slot_ = -1;
     const Bounds world = r->bounds();
     if (r->grid_cell_ >= 0 && world == r->grid_bounds_) continue;
+    if (Restay(r, world)) continue;
     Unfile(r);
     File(r, world);
   }
@@ -125,15 +126,35 @@ void RendererList::Unfile(MeshRenderer* r) const {
   r->grid_cell_ = r->grid_slot_ = -1;
 }
 
+// A creature's limbs move every frame but stay in their cell: the cell's box
+// only grows to hold them (a looser box is still sound: its members are then
+// tested one by one). Moving out, or leaving, makes it tight again.
+bool RendererList::Restay(MeshRenderer* r, const Bounds& world) const {
+  if (r->grid_cell_ < 0 || Loose(world) || cells_[static_cast<size_t>(r->grid_cell_)].loose) return false;
+  const auto found = cell_index_.find(KeyOf(world.center));
+  if (found == cell_index_.end() || found->second != static_cast<uint32_t>(r->grid_cell_)) return false;
+  r->grid_bounds_ = world;
+  Cell& cell = cells_[found->second];
+  if (cell.dirty || (cell.bounds.Contains(world.min()) && cell.bounds.Contains(world.max()))) return true;
+  Bounds all = cell.bounds;
+  all.Encapsulate(world);
+  cell.bounds = Padded(all);
+  return true;
+}
+
 void RendererList::Seal(Cell& cell) {
   cell.dirty = false;
   if (cell.loose || cell.members.empty()) return;
   Bounds all = cell.members.front()->grid_bounds_;
   for (const MeshRenderer* r : cell.members) all.Encapsulate(r->grid_bounds_);
-  // Rounding in a plane test must not let the whole decide against a member.
+  cell.bounds = Padded(all);
+}
+
+// Rounding in a plane test must not let the whole decide against a member.
+Bounds RendererList::Padded(Bounds all) {
   const glm::vec3 reach = glm::abs(all.center) + all.extents;
   all.extents += 1e-4f * (reach + glm::vec3(1.0f));
-  cell.bounds = all;
+  return all;
 }
 
 }  // namespace hollowfen

@@ -63,7 +63,9 @@ class RendererList : public SceneService {
   void Pend(MeshRenderer* r) const;
   void Unpend(MeshRenderer* r) const;
   void PendObject(const GameObject& object) const;
+  bool Restay(MeshRenderer* r, const Bounds& world) const;
   static void Seal(Cell& cell);
+  static Bounds Padded(Bounds all);
 
   std::vector<MeshRenderer*> renderers_;
   mutable std::vector<int32_t> cell_of_;
