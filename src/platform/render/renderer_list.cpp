@@ -101,7 +101,7 @@ void RendererList::File(MeshRenderer* r, const Bounds& world) const {
   uint32_t index = kLooseCell;
   if (!Loose(world)) {
     const auto [it, added] = cell_index_.try_emplace(KeyOf(world.center), static_cast<uint32_t>(cells_.size()));
-    if (added) cells_.emplace_back();
+    if (added) cells_.emplace_back().key = it->first;
     index = it->second;
   }
   Cell& cell = cells_[index];
@@ -130,11 +130,10 @@ void RendererList::Unfile(MeshRenderer* r) const {
 // only grows to hold them (a looser box is still sound: its members are then
 // tested one by one). Moving out, or leaving, makes it tight again.
 bool RendererList::Restay(MeshRenderer* r, const Bounds& world) const {
-  if (r->grid_cell_ < 0 || Loose(world) || cells_[static_cast<size_t>(r->grid_cell_)].loose) return false;
-  const auto found = cell_index_.find(KeyOf(world.center));
-  if (found == cell_index_.end() || found->second != static_cast<uint32_t>(r->grid_cell_)) return false;
+  if (r->grid_cell_ < 0 || Loose(world)) return false;
+  Cell& cell = cells_[static_cast<size_t>(r->grid_cell_)];
+  if (cell.loose || cell.key != KeyOf(world.center)) return false;
   r->grid_bounds_ = world;
-  Cell& cell = cells_[found->second];
   if (cell.dirty || (cell.bounds.Contains(world.min()) && cell.bounds.Contains(world.max()))) return true;
   Bounds all = cell.bounds;
   all.Encapsulate(world);

@@ -31,6 +31,7 @@ class RendererList : public SceneService {
     // trusted as a whole: each member is tested on its own.
     bool loose = false;
     bool dirty = false;
+    uint64_t key = 0;  // its packed coordinates on the ground
   };
 
   explicit RendererList(Scene&);
