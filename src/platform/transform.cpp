@@ -96,18 +96,25 @@ struct ChangeLog {
     }
   }
 };
-ChangeLog g_changes;
+// Never destroyed: a scene that outlives the program's statics still drops
+// its reader at exit.
+ChangeLog& Changes() {
+  static ChangeLog* const log = new ChangeLog();
+  return *log;
+}
+// Read by every change: plain, so the check needs no guard.
+size_t g_change_readers = 0;
 
 }  // namespace
 
 void Transform::MarkDirty() {
   stamp_ = ++g_transform_clock;
-  if (!g_changes.readers.empty()) LogChange();
+  if (g_change_readers != 0) LogChange();
   FlagSubtree();
 }
 
 void Transform::LogChange() {
-  ChangeLog& log = g_changes;
+  ChangeLog& log = Changes();
   // An entry no reader has passed yet serves every reader.
   if (logged_at_ > log.read_mark || !owner_->IsAlive()) return;
   if (log.entries.size() >= ChangeLog::kMaxEntries) {
@@ -119,23 +126,26 @@ void Transform::LogChange() {
   log.entries.push_back({owner_->handle_index(), owner_->handle_generation()});
 }
 
-TransformChanges::TransformChanges() : cursor_(g_changes.end()), overflows_(g_changes.overflows) {
-  g_changes.readers.push_back(this);
+TransformChanges::TransformChanges() : cursor_(Changes().end()), overflows_(Changes().overflows) {
+  Changes().readers.push_back(this);
+  g_change_readers = Changes().readers.size();
 }
 
 TransformChanges::~TransformChanges() {
-  std::erase(g_changes.readers, this);
+  std::erase(Changes().readers, this);
+  g_change_readers = Changes().readers.size();
   Trim();
 }
 
 void TransformChanges::Trim() {
-  uint64_t oldest = g_changes.end();
-  for (const TransformChanges* r : g_changes.readers) oldest = std::min(oldest, r->cursor_);
-  g_changes.Trim(oldest);
+  ChangeLog& log = Changes();
+  uint64_t oldest = log.end();
+  for (const TransformChanges* r : log.readers) oldest = std::min(oldest, r->cursor_);
+  log.Trim(oldest);
 }
 
 bool TransformChanges::Look(const std::function<void(Transform&)>& changed) {
-  ChangeLog& log = g_changes;
+  ChangeLog& log = Changes();
   const uint64_t end = log.end();
   bool kept = overflows_ == log.overflows;
   if (kept) {
@@ -166,7 +176,7 @@ void TransformChanges::Visit(Transform& t, uint32_t look, const std::function<vo
   for (size_t i = 0; i < t.children_.size(); ++i) Visit(*t.children_[i], look, changed);
 }
 
-size_t TransformChanges::ReaderCount() { return g_changes.readers.size(); }
+size_t TransformChanges::ReaderCount() { return g_change_readers; }
 
 void Transform::FlagSubtree() {
   if (dirty_) return;
