@@ -76,10 +76,13 @@ struct ChangeLog {
 
   std::vector<Entry> entries;  // entries[i] sits at position base + i
   uint64_t base = 0;
-  uint64_t read_mark = 0;  // the furthest any reader has read
   uint64_t overflows = 0;
   std::vector<TransformChanges*> readers;
+  // Counts every look by any reader. A transform logged since the latest look
+  // has an entry no reader has passed, which serves them all.
   uint32_t looks = 0;
+  // Overflowed since the latest look: every reader looks at everything next.
+  bool full = false;
 
   uint64_t end() const { return base + entries.size(); }
   void Drop() {
@@ -115,18 +118,21 @@ void Transform::MarkDirty() {
 
 void Transform::LogChange() {
   ChangeLog& log = Changes();
-  // An entry no reader has passed yet serves every reader.
-  if (logged_at_ > log.read_mark || !owner_->IsAlive()) return;
+  const uint32_t logged = 2 * log.looks + 1;
+  if (log_mark_ == logged || log.full || !owner_->IsAlive()) return;
   if (log.entries.size() >= ChangeLog::kMaxEntries) {
+    // Every reader now looks at everything, which covers the rest too.
     log.Drop();
-    log.read_mark = log.base;
     ++log.overflows;
+    log.full = true;
+    return;
   }
-  logged_at_ = log.end() + 1;
+  log_mark_ = logged;
   log.entries.push_back({owner_->handle_index(), owner_->handle_generation()});
 }
 
 TransformChanges::TransformChanges() : cursor_(Changes().end()), overflows_(Changes().overflows) {
+  Changes().full = false;  // this reader needs what changes from now on
   Changes().readers.push_back(this);
   g_change_readers = Changes().readers.size();
 }
@@ -148,9 +154,9 @@ bool TransformChanges::Look(const std::function<void(Transform&)>& changed) {
   ChangeLog& log = Changes();
   const uint64_t end = log.end();
   bool kept = overflows_ == log.overflows;
+  const uint32_t look = ++log.looks;
+  log.full = false;
   if (kept) {
-    if (++log.looks == 0) ++log.looks;  // 0 marks a transform no look has visited
-    const uint32_t look = log.looks;
     // By position: a callback that changes transforms appends to the log (and
     // may even overflow it).
     for (uint64_t at = cursor_; at < end && kept; ++at) {
@@ -162,7 +168,6 @@ bool TransformChanges::Look(const std::function<void(Transform&)>& changed) {
   }
   overflows_ = log.overflows;
   cursor_ = kept ? end : log.end();
-  log.read_mark = std::max(log.read_mark, cursor_);
   Trim();
   return kept;
 }
@@ -170,8 +175,8 @@ bool TransformChanges::Look(const std::function<void(Transform&)>& changed) {
 // A visited transform's subtree was visited with it, so a second way in
 // stops there.
 void TransformChanges::Visit(Transform& t, uint32_t look, const std::function<void(Transform&)>& changed) {
-  if (t.seen_look_ == look) return;
-  t.seen_look_ = look;
+  if (t.log_mark_ == 2 * look) return;
+  t.log_mark_ = 2 * look;
   changed(t);
   for (size_t i = 0; i < t.children_.size(); ++i) Visit(*t.children_[i], look, changed);
 }

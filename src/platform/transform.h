@@ -89,10 +89,9 @@ class Transform {
   uint64_t stamp_ = 0;
   mutable uint64_t chain_stamp_ = 0;
   mutable bool dirty_ = true;
-  // For TransformChanges: one past this transform's latest place in the log
-  // (0: none), and the look that last visited it.
-  uint64_t logged_at_ = 0;
-  uint32_t seen_look_ = 0;
+  // For TransformChanges, in the padding: 2n + 1 once logged since look n,
+  // 2n once visited by look n.
+  uint32_t log_mark_ = 0;
 };
 
 // Tells a reader which transforms changed since its previous look, so that a
