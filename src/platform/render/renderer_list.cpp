@@ -74,7 +74,7 @@ void RendererList::PendObject(const GameObject& object) const {
 }
 
 const std::vector<RendererList::Cell>& RendererList::Cells() const {
-  if (cells_.empty()) cells_.push_back(Cell{{}, {}, true, false});
+  if (cells_.empty()) cells_.emplace_back().loose = true;
   // Until the first look every renderer is pending from its Add.
   if (!changes_) {
     changes_ = std::make_unique<TransformChanges>();
@@ -134,10 +134,9 @@ bool RendererList::Restay(MeshRenderer* r, const Bounds& world) const {
   Cell& cell = cells_[static_cast<size_t>(r->grid_cell_)];
   if (cell.loose || cell.key != KeyOf(world.center)) return false;
   r->grid_bounds_ = world;
-  if (cell.dirty || (cell.bounds.Contains(world.min()) && cell.bounds.Contains(world.max()))) return true;
-  Bounds all = cell.bounds;
-  all.Encapsulate(world);
-  cell.bounds = Padded(all);
+  if (cell.dirty || (cell.tight.Contains(world.min()) && cell.tight.Contains(world.max()))) return true;
+  cell.tight.Encapsulate(world);
+  cell.bounds = Padded(cell.tight);
   return true;
 }
 
@@ -146,6 +145,7 @@ void RendererList::Seal(Cell& cell) {
   if (cell.loose || cell.members.empty()) return;
   Bounds all = cell.members.front()->grid_bounds_;
   for (const MeshRenderer* r : cell.members) all.Encapsulate(r->grid_bounds_);
+  cell.tight = all;
   cell.bounds = Padded(all);
 }
 

@@ -32,6 +32,7 @@ class RendererList : public SceneService {
     bool loose = false;
     bool dirty = false;
     uint64_t key = 0;  // its packed coordinates on the ground
+    Bounds tight;      // `bounds` before the padding
   };
 
   explicit RendererList(Scene&);
