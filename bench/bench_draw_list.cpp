@@ -2,7 +2,8 @@
 // view and the sun's box, batching and sorting. Over the generated island as
 // the game shows it and over a plain of 10,000 trees seen from above and from
 // low over the trees (where whole cells of the grid lie out of view). The
-// GPU copies are stand-ins, so this measures the list alone. The forest also
+// GPU copies are stand-ins, so this measures the list alone. The island
+// also with its game frames run (untimed) between builds. The forest also
 // at the low setting, where far trees take their coarse meshes.
 #include <benchmark/benchmark.h>
 
@@ -38,16 +39,22 @@ Frustum SunBox(const glm::vec3& eye) {
   return Frustum::FromMatrix(glm::orthoLH_NO(-40.0f, 40.0f, -40.0f, 40.0f, 0.0f, 200.0f) * view);
 }
 
+// `between`: run untimed before each build (a game frame).
 void Measure(benchmark::State& state, const Scene& scene, const Camera& camera,
-             ShadowQuality quality = ShadowQuality::High) {
+             ShadowQuality quality = ShadowQuality::High, void (*between)() = nullptr) {
   HostMeshSource meshes;
   DrawList list;
-  const glm::mat4 view_proj = camera.projectionMatrix() * camera.worldToCameraMatrix();
-  const Frustum view = Frustum::FromMatrix(view_proj);
-  const glm::vec3 eye = camera.transform().position();
-  const Frustum sun = SunBox(eye);
-  const float focal = CoarseFocalPixels(quality, camera, 720);
   for (auto _ : state) {
+    if (between) {
+      state.PauseTiming();
+      between();
+      state.ResumeTiming();
+    }
+    const glm::mat4 view_proj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const Frustum view = Frustum::FromMatrix(view_proj);
+    const glm::vec3 eye = camera.transform().position();
+    const Frustum sun = SunBox(eye);
+    const float focal = CoarseFocalPixels(quality, camera, 720);
     list.Build(scene, view, eye, &sun, meshes, focal);
     benchmark::DoNotOptimize(list.instances.data());
   }
@@ -56,7 +63,14 @@ void Measure(benchmark::State& state, const Scene& scene, const Camera& camera,
   state.counters["coarse"] = static_cast<double>(list.coarse);
 }
 
-void Island(benchmark::State& state) {
+void GameFrame() {
+  Input::BeginFrame();
+  SceneManager::Frame(1.0f / 60.0f);
+}
+
+// `live`: a game frame between builds, so creatures, plants and the player
+// move as they do while the window draws.
+void Island(benchmark::State& state, bool live) {
   const auto data = std::filesystem::temp_directory_path() / "hf_bench_draw_list";
   std::filesystem::remove_all(data);
   Files::SetDataFolder(data);
@@ -68,7 +82,8 @@ void Island(benchmark::State& state) {
     Input::BeginFrame();
     SceneManager::Frame(1.0f / 60.0f);
   }
-  if (Camera* camera = Camera::main()) Measure(state, *SceneManager::Current(), *camera);
+  if (Camera* camera = Camera::main())
+    Measure(state, *SceneManager::Current(), *camera, ShadowQuality::High, live ? GameFrame : nullptr);
   else state.SkipWithError("the island has no camera");
   SceneManager::Unload();
   std::filesystem::remove_all(data);
@@ -111,7 +126,8 @@ void Forest(benchmark::State& state, ShadowQuality quality, bool from_above = tr
 
 }  // namespace
 
-BENCHMARK(Island)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Island, still, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Island, live, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Forest, high, ShadowQuality::High)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Forest, low, ShadowQuality::Low)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Forest, low_walker, ShadowQuality::Low, false)->Unit(benchmark::kMicrosecond);

@@ -1,21 +1,30 @@
 // Transform changes and reads in the pattern a creature makes each frame: its
 // body's pose written back by physics, then its animator turning a few limbs,
 // then the world poses read (colliders, renderers, rules). Also one change at
-// the root of a deep, wide tree and a read of one leaf.
+// the root of a deep, wide tree and a read of one leaf. The creatures also
+// with a reader of the change log, to show what keeping it costs.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/transform.h"
 
 using namespace hollowfen;
 
 namespace {
 
-// A body with a model under it and `limbs` limbs, each with a tip.
+// A body with a model under it and `limbs` limbs, each with a tip. With a
+// second argument of 1, a reader of the change log looks once a frame, as the
+// window's renderer grid does.
 void BM_CreatureFrame(benchmark::State& state) {
   const int limbs = static_cast<int>(state.range(0));
+  const bool logged = state.range(1) != 0;
   Scene scene{"bench"};
+  std::unique_ptr<TransformChanges> reader;
+  if (logged) reader = std::make_unique<TransformChanges>();
+  size_t reported = 0;
   std::vector<GameObject*> bodies, parts;
   for (int c = 0; c < 200; ++c) {
     GameObject* body = scene.CreateObject("body");
@@ -38,9 +47,11 @@ void BM_CreatureFrame(benchmark::State& state) {
     float sum = 0;
     for (GameObject* g : parts) sum += g->transform().position().y + static_cast<float>(g->transform().change_count());
     benchmark::DoNotOptimize(sum);
+    if (reader) reader->Look([&reported](Transform&) { ++reported; });
   }
+  state.counters["reported"] = static_cast<double>(reported) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CreatureFrame)->Arg(4)->Arg(12);
+BENCHMARK(BM_CreatureFrame)->Args({4, 0})->Args({12, 0})->Args({4, 1})->Args({12, 1});
 
 // A root over `n` children of 8 grandchildren each: moving the root and
 // reading one grandchild's world pose.

@@ -63,12 +63,125 @@ namespace {
 // One clock for every transform: a later change always carries a larger stamp,
 // so the largest stamp on a chain moves whenever anything on it changes.
 uint64_t g_transform_clock = 0;
+
+// The changes readers have not all seen yet. Entries are handles of the
+// changed objects, so a removed object reads as none instead of dangling.
+struct ChangeLog {
+  struct Entry {
+    uint32_t index, generation;
+  };
+  // A frame that moves more than this makes its readers look at everything:
+  // cheaper than keeping a log as long as the scene.
+  static constexpr size_t kMaxEntries = size_t{1} << 17;
+
+  std::vector<Entry> entries;  // entries[i] sits at position base + i
+  uint64_t base = 0;
+  uint64_t overflows = 0;
+  std::vector<TransformChanges*> readers;
+  // Counts every look by any reader. A transform logged since the latest look
+  // has an entry no reader has passed, which serves them all.
+  uint32_t looks = 0;
+  // Overflowed since the latest look: every reader looks at everything next.
+  bool full = false;
+
+  uint64_t end() const { return base + entries.size(); }
+  void Drop() {
+    base = end();
+    entries.clear();
+  }
+  // Forgets what every reader has read (`oldest`: the slowest reader's place).
+  void Trim(uint64_t oldest) {
+    if (oldest >= end()) {
+      Drop();
+    } else if (oldest - base > entries.size() / 2) {
+      entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(oldest - base));
+      base = oldest;
+    }
+  }
+};
+// Never destroyed: a scene that outlives the program's statics still drops
+// its reader at exit.
+ChangeLog& Changes() {
+  static ChangeLog* const log = new ChangeLog();
+  return *log;
+}
+// Read by every change: plain, so the check needs no guard.
+size_t g_change_readers = 0;
+
 }  // namespace
 
 void Transform::MarkDirty() {
   stamp_ = ++g_transform_clock;
+  if (g_change_readers != 0) LogChange();
   FlagSubtree();
 }
+
+void Transform::LogChange() {
+  ChangeLog& log = Changes();
+  const uint32_t logged = 2 * log.looks + 1;
+  if (log_mark_ == logged || log.full || !owner_->IsAlive()) return;
+  if (log.entries.size() >= ChangeLog::kMaxEntries) {
+    // Every reader now looks at everything, which covers the rest too.
+    log.Drop();
+    ++log.overflows;
+    log.full = true;
+    return;
+  }
+  log_mark_ = logged;
+  log.entries.push_back({owner_->handle_index(), owner_->handle_generation()});
+}
+
+TransformChanges::TransformChanges() : cursor_(Changes().end()), overflows_(Changes().overflows) {
+  Changes().full = false;  // this reader needs what changes from now on
+  Changes().readers.push_back(this);
+  g_change_readers = Changes().readers.size();
+}
+
+TransformChanges::~TransformChanges() {
+  std::erase(Changes().readers, this);
+  g_change_readers = Changes().readers.size();
+  Trim();
+}
+
+void TransformChanges::Trim() {
+  ChangeLog& log = Changes();
+  uint64_t oldest = log.end();
+  for (const TransformChanges* r : log.readers) oldest = std::min(oldest, r->cursor_);
+  log.Trim(oldest);
+}
+
+bool TransformChanges::Look(const std::function<void(Transform&)>& changed) {
+  ChangeLog& log = Changes();
+  const uint64_t end = log.end();
+  bool kept = overflows_ == log.overflows;
+  const uint32_t look = ++log.looks;
+  log.full = false;
+  if (kept) {
+    // By position: a callback that changes transforms appends to the log (and
+    // may even overflow it).
+    for (uint64_t at = cursor_; at < end && kept; ++at) {
+      const ChangeLog::Entry e = log.entries[static_cast<size_t>(at - log.base)];
+      if (Object* o = Object::Lookup(e.index, e.generation))
+        Visit(static_cast<GameObject*>(o)->transform(), look, changed);
+      kept = overflows_ == log.overflows;
+    }
+  }
+  overflows_ = log.overflows;
+  cursor_ = kept ? end : log.end();
+  Trim();
+  return kept;
+}
+
+// A visited transform's subtree was visited with it, so a second way in
+// stops there.
+void TransformChanges::Visit(Transform& t, uint32_t look, const std::function<void(Transform&)>& changed) {
+  if (t.log_mark_ == 2 * look) return;
+  t.log_mark_ = 2 * look;
+  changed(t);
+  for (size_t i = 0; i < t.children_.size(); ++i) Visit(*t.children_[i], look, changed);
+}
+
+size_t TransformChanges::ReaderCount() { return g_change_readers; }
 
 void Transform::FlagSubtree() {
   if (dirty_) return;

@@ -3,6 +3,8 @@
 // World values are derived and cached. A change stamps the transform itself
 // and flags the part of its subtree whose cache is still clean (a dirty
 // transform's descendants are dirty already, so repeated changes stop there).
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,7 +70,9 @@ class Transform {
 
  private:
   friend class Scene;
+  friend class TransformChanges;
   void MarkDirty();
+  void LogChange();
   void FlagSubtree();
   uint64_t ChainStamp() const;
   glm::quat ChainRotation() const;
@@ -85,6 +89,37 @@ class Transform {
   uint64_t stamp_ = 0;
   mutable uint64_t chain_stamp_ = 0;
   mutable bool dirty_ = true;
+  // For TransformChanges, in the padding: 2n + 1 once logged since look n,
+  // 2n once visited by look n.
+  uint32_t log_mark_ = 0;
+};
+
+// Tells a reader which transforms changed since its previous look, so that a
+// cache of world poses (the renderers' grid, colliders) touches only those
+// instead of checking every change_count() each frame. While no reader
+// exists, changes cost nothing extra.
+class TransformChanges {
+ public:
+  TransformChanges();
+  ~TransformChanges();
+  TransformChanges(const TransformChanges&) = delete;
+  TransformChanges& operator=(const TransformChanges&) = delete;
+
+  // Calls `changed` once for every live transform whose change_count() may
+  // differ since the previous look (or since this reader was made): each one
+  // changed and all of its descendants, so a parent's move reaches its
+  // children. Returns false, calling nothing, when more changed than the log
+  // keeps; the reader must then look at everything itself.
+  bool Look(const std::function<void(Transform&)>& changed);
+
+  // Readers alive now (a scene's services remove theirs with the scene).
+  static size_t ReaderCount();
+
+ private:
+  static void Trim();
+  static void Visit(Transform& t, uint32_t look, const std::function<void(Transform&)>& changed);
+  uint64_t cursor_;     // the log position this reader has read up to
+  uint64_t overflows_;  // the log's overflow count at the last look
 };
 
 }  // namespace hollowfen

@@ -154,6 +154,18 @@ TEST_F(DrawListCullingTest, DrawsWhatTestingEachRendererDrawsAsTheSceneChanges) 
   trees[61]->transform().GetChild(0)->gameObject().GetComponent<MeshFilter>()->Rebuild();
   ExpectSameForEveryLens("after mesh changes");
 
+  // A filter taken away, and one given to a renderer that had none: a box of
+  // 60 around a point outside some lenses.
+  scene.DestroyImmediate(trees[62]->transform().GetChild(1)->gameObject().GetComponent<MeshFilter>());
+  GameObject* late = scene.CreateObject("late");
+  late->transform().SetPosition({-30, 0, -30});
+  late->AddComponent<MeshRenderer>();
+  ExpectSameForEveryLens("after a filter went");
+  auto* late_filter = late->AddComponent<MeshFilter>();
+  late_filter->primitive = PrimitiveType::Box;
+  late_filter->size = glm::vec3(60.0f);
+  ExpectSameForEveryLens("after a filter came");
+
   // Added, removed, disabled, deactivated, re-enabled elsewhere.
   GameObject* added = scene.CreateObject("tree");
   added->transform().SetPosition({1, 0, 20});

@@ -153,3 +153,90 @@ TEST(TransformChange, RandomEditsKeepWorldAndCountsTrue) {
     }
   }
 }
+
+// Readers of the change log, one looking after every edit and one after every
+// fifth: each look must report exactly the transforms whose count moved since
+// that reader's previous look (through a parent too), each once, and never a
+// removed one. New objects may be reported or not.
+TEST(TransformChanges, ReadersLearnOfEveryMovedTransformOnce) {
+  Scene scene{"transform"};
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 16; ++i)
+    objs.push_back(scene.CreateObject("o" + std::to_string(i), i > 0 && i % 4 ? objs[i - 1] : nullptr));
+  struct Reader {
+    int every;
+    TransformChanges changes;
+    std::vector<std::pair<GameObject*, uint32_t>> seen;  // counts at the last look
+  };
+  Reader readers[2] = {{1, {}, {}}, {5, {}, {}}};
+  auto snapshot = [&](Reader& r) {
+    r.seen.clear();
+    for (GameObject* g : objs) r.seen.push_back({g, g->transform().change_count()});
+  };
+  for (Reader& r : readers) snapshot(r);
+  std::mt19937 rng(9);
+  auto pick = [&] { return objs[std::uniform_int_distribution<size_t>(0, objs.size() - 1)(rng)]; };
+  auto coord = [&] { return std::uniform_real_distribution<float>(-2, 2)(rng); };
+  for (int step = 1; step <= 300; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    for (int k = 0; k < 2; ++k) (void)pick()->transform().position();
+    Transform& t = pick()->transform();
+    switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+      case 0: t.SetLocalPosition({coord(), coord(), coord()}); break;
+      case 1: t.SetLocalRotation(glm::normalize(glm::quat(1, coord(), coord(), coord()))); break;
+      case 2: t.SetLocalPosition(t.localPosition()); break;
+      case 3: {
+        Transform* p = rng() % 4 == 0 ? nullptr : &pick()->transform();
+        t.SetParent(p, rng() % 2 == 0);
+        break;
+      }
+      case 4:
+        // A changed object removed before anyone looks, and a new one.
+        if (objs.size() > 8 && t.childCount() == 0) {
+          t.SetLocalPosition({coord(), 0, 0});
+          std::erase(objs, &t.gameObject());
+          scene.DestroyImmediate(&t.gameObject());
+        }
+        objs.push_back(scene.CreateObject("n" + std::to_string(step), rng() % 2 ? pick() : nullptr));
+        break;
+      default: break;
+    }
+    for (Reader& r : readers) {
+      if (step % r.every) continue;
+      std::vector<Transform*> got;
+      ASSERT_TRUE(r.changes.Look([&](Transform& c) { got.push_back(&c); }));
+      for (Transform* c : got) {
+        EXPECT_EQ(std::count(got.begin(), got.end(), c), 1) << c->gameObject().name << " reported twice";
+        EXPECT_NE(std::find(objs.begin(), objs.end(), &c->gameObject()), objs.end()) << "a removed one reported";
+      }
+      for (const auto& [g, count] : r.seen) {
+        if (std::find(objs.begin(), objs.end(), g) == objs.end()) continue;
+        const bool moved = g->transform().change_count() != count;
+        const bool reported = std::find(got.begin(), got.end(), &g->transform()) != got.end();
+        EXPECT_EQ(reported, moved) << "reader every " << r.every << ": " << g->name;
+      }
+      snapshot(r);
+    }
+  }
+}
+
+// More distinct changes than the log keeps between two looks: the look says
+// so (the reader then looks at everything), and the next one works again.
+TEST(TransformChanges, AnOverfullLogTellsTheReaderToLookAtEverything) {
+  Scene scene{"transform"};
+  TransformChanges changes;
+  GameObject* root = scene.CreateObject("root");
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 140000; ++i) objs.push_back(scene.CreateObject("o", root));
+  EXPECT_FALSE(changes.Look([](Transform&) {}));  // placing them was too many already
+  int calls = 0;
+  EXPECT_TRUE(changes.Look([&](Transform&) { ++calls; }));
+  EXPECT_EQ(calls, 0);
+  for (GameObject* g : objs) g->transform().SetLocalPosition({1, 0, 0});
+  EXPECT_FALSE(changes.Look([&](Transform&) { ++calls; }));
+  EXPECT_EQ(calls, 0);
+  objs[7]->transform().SetLocalPosition({2, 0, 0});
+  std::vector<Transform*> got;
+  EXPECT_TRUE(changes.Look([&](Transform& t) { got.push_back(&t); }));
+  EXPECT_EQ(got, std::vector<Transform*>{&objs[7]->transform()});
+}

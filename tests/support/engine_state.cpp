@@ -28,6 +28,7 @@
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
 #include "platform/time.h"
+#include "platform/transform.h"
 #include "player/hud_links.h"
 #include "player/player_controls.h"
 #include "player/the_camera.h"
@@ -156,6 +157,7 @@ void ResetEngineState(bool check) {
   Check("Lure::lure_list", Lure::lure_list.empty());
   Check("ExitZone::GetAll()", ExitZone::GetAll().empty());
   Check("TransparentBehindFX::GetAll()", TransparentBehindFX::GetAll().empty());
+  Check("TransformChanges readers", TransformChanges::ReaderCount() == 0);
   Selectable::selectable_list.clear();
   Selectable::active_list.clear();
   ++Selectable::active_version;  // lists drawn from the old one must not be reused

@@ -117,9 +117,14 @@ void DrawList::Build(const Scene& scene, const Frustum& view, const glm::vec3& e
     }
     verdicts_[c] = {in_view, in_sun};
   }
-  for (MeshRenderer* r : list->renderers()) {
-    const auto [in_view, in_sun] = verdicts_[static_cast<size_t>(RendererList::CellOf(*r))];
+  // The cells are read from a compact array: most renderers lie in cells out
+  // of both and are never touched.
+  const std::vector<int32_t>& cell_of = list->CellsOfRenderers();
+  const std::vector<MeshRenderer*>& all = list->renderers();
+  for (size_t i = 0; i < all.size(); ++i) {
+    const auto [in_view, in_sun] = verdicts_[static_cast<size_t>(cell_of[i])];
     if (in_view == Side::Outside && in_sun == Side::Outside) continue;
+    MeshRenderer* r = all[i];
     const Bounds& world = RendererList::FiledBounds(*r);
     const bool seen = in_view == Side::Inside || (in_view == Side::Crossing && view.Intersects(world));
     const bool casts =

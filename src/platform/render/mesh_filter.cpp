@@ -8,6 +8,9 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "platform/render/renderer_list.h"
+#include "platform/scene.h"
+
 namespace hollowfen {
 
 namespace {
@@ -86,12 +89,23 @@ void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
   mesh_ = std::move(mesh);
   from_code_ = mesh_ != nullptr;
   DropCoarse();
+  TellRenderers();
 }
 
 void MeshFilter::Rebuild() {
   mesh_.reset();
   from_code_ = false;
   DropCoarse();
+  TellRenderers();
+}
+
+// A renderer added before its filter, or outliving it, draws another box.
+void MeshFilter::Awake() { TellRenderers(); }
+void MeshFilter::OnDestroy() { TellRenderers(); }
+
+// The renderers' grid refiles only what it is told of.
+void MeshFilter::TellRenderers() {
+  if (RendererList* list = scene().FindService<RendererList>()) list->MeshChanged(gameObject());
 }
 
 void MeshFilter::DropCoarse() {

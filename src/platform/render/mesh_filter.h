@@ -12,7 +12,7 @@
 
 namespace hollowfen {
 
-class MeshFilter : public Component {
+class MeshFilter final : public Component {
  public:
   HF_COMPONENT_TYPE(MeshFilter)
 
@@ -29,7 +29,8 @@ class MeshFilter : public Component {
 
   // The mesh set by code, else the primitive (built on first use); null for
   // None. Primitive meshes are shared by every filter with the same shape:
-  // copy one before editing it, then SetMesh the copy.
+  // copy one before editing it, then SetMesh the copy. A mesh edited in
+  // place after it was set keeps its old box for culling until SetMesh again.
   const std::shared_ptr<Mesh>& mesh();
   void SetMesh(std::shared_ptr<Mesh> mesh);
   // Drops the built primitive so that changed shape fields take effect.
@@ -49,8 +50,12 @@ class MeshFilter : public Component {
   static std::shared_ptr<Mesh> PrimitiveMesh(PrimitiveType type, const glm::vec3& size, float radius, float height,
                                              int segments);
 
+  void Awake() override;
+  void OnDestroy() override;
+
  private:
   void DropCoarse();
+  void TellRenderers();
 
   std::shared_ptr<Mesh> mesh_;
   std::shared_ptr<Mesh> coarse_;

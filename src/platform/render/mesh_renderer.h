@@ -14,7 +14,7 @@ namespace hollowfen {
 
 class MeshFilter;
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
  public:
   HF_COMPONENT_TYPE(MeshRenderer)
 
@@ -47,6 +47,7 @@ class MeshRenderer : public Component {
   // Where the list's grid filed it, and the world box it was filed with.
   int grid_cell_ = -1;
   int grid_slot_ = -1;
+  int pending_slot_ = -1;  // in the list's renderers to refile
   Bounds grid_bounds_;
   mutable Ref<MeshFilter> filter_;
   mutable Bounds world_bounds_;
