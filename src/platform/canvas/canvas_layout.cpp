@@ -62,19 +62,16 @@ struct NodeParts {
   bool has_group = false;
 };
 
-struct PartTypes {
-  const TypeInfo* rect = &UIRect::StaticType();
-  const TypeInfo* group = &CanvasGroup::StaticType();
-};
-
 // Only active objects are walked, and their components are all live.
-NodeParts PartsOf(const GameObject& go, const PartTypes& types) {
+NodeParts PartsOf(const GameObject& go) {
+  static const TypeInfo* const rect = &UIRect::StaticType();
+  static const TypeInfo* const group = &CanvasGroup::StaticType();
   NodeParts parts;
   for (const auto& c : go.components()) {
     const TypeInfo* t = &c->Type();
-    if (t == types.rect) {
+    if (t == rect) {
       if (!parts.rect) parts.rect = static_cast<const UIRect*>(c.get());
-    } else if (t == types.group) {
+    } else if (t == group) {
       parts.has_group = true;
     }
   }
@@ -88,44 +85,26 @@ GroupState ApplyGroups(const GameObject& go, bool has_group, GroupState state) {
   return state;
 }
 
-void Walk(GameObject& go, const RectSpace& space, const GroupState& groups, const PartTypes& types,
+void Walk(GameObject& go, const RectSpace& space, const GroupState& groups,
           const std::function<void(const UINode&)>& visit, const std::vector<const GameObject*>* only) {
   visit(UINode{&go, space, groups});
   for (Transform* child : go.transform().children()) {
     GameObject& c = child->gameObject();
     if (only && !std::binary_search(only->begin(), only->end(), &c)) continue;
     if (!c.activeInHierarchy()) continue;
-    const NodeParts parts = PartsOf(c, types);
+    const NodeParts parts = PartsOf(c);
     const RectSpace child_space = ChildSpace(space, parts.rect, *child);
-    Walk(c, child_space, ApplyGroups(c, parts.has_group, groups), types, visit, only);
+    Walk(c, child_space, ApplyGroups(c, parts.has_group, groups), visit, only);
   }
 }
 
-std::vector<RaycastCandidate>& Candidates() {
-  static std::vector<RaycastCandidate> candidates;
-  return candidates;
-}
-
 }  // namespace
-
-const std::vector<RaycastCandidate>& RaycastCandidates() { return Candidates(); }
-
-void ListRaycastCandidate(const Component* c, const bool* raycast_target) {
-  UnlistRaycastCandidate(c);
-  Candidates().push_back({c, raycast_target});
-}
-
-void UnlistRaycastCandidate(const Component* c) {
-  std::erase_if(Candidates(), [c](const RaycastCandidate& r) { return r.component == c; });
-}
 
 void WalkCanvas(const Canvas& canvas, const std::function<void(const UINode&)>& visit,
                 const std::vector<const GameObject*>* only) {
   GameObject& root = canvas.gameObject();
   if (!root.activeInHierarchy()) return;
-  const PartTypes types;
-  Walk(root, CanvasRootSpace(canvas), ApplyGroups(root, PartsOf(root, types).has_group, GroupState{}), types, visit,
-       only);
+  Walk(root, CanvasRootSpace(canvas), ApplyGroups(root, PartsOf(root).has_group, GroupState{}), visit, only);
 }
 
 std::vector<Canvas*> CanvasesInDrawOrder() {

@@ -15,7 +15,6 @@
 namespace hollowfen {
 
 class Canvas;
-class Component;
 class GameObject;
 class Transform;
 class UIRect;
@@ -70,16 +69,6 @@ struct UINode {
 // (sorted), a child is entered only when it is listed.
 void WalkCanvas(const Canvas& canvas, const std::function<void(const UINode&)>& visit,
                 const std::vector<const GameObject*>* only = nullptr);
-
-// What the pointer can hit: the running UIImage and UIText components, each
-// with its raycast_target flag. They list themselves while running.
-struct RaycastCandidate {
-  const Component* component;
-  const bool* raycast_target;
-};
-const std::vector<RaycastCandidate>& RaycastCandidates();
-void ListRaycastCandidate(const Component* c, const bool* raycast_target);
-void UnlistRaycastCandidate(const Component* c);
 
 // Root canvases that are active and enabled, by sort_order (lower first, so
 // drawn below), then in the order they were enabled.

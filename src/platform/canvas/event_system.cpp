@@ -187,11 +187,21 @@ std::array<RaycastMemo, 4>& Memos() {
   return memos;
 }
 
+// The running UIImage and UIText components, each with its raycast_target flag.
+struct Target {
+  const Component* component;
+  const bool* raycast_target;
+};
+std::vector<Target>& Targets() {
+  static std::vector<Target> targets;
+  return targets;
+}
+
 GameObject* WalkRaycast(const glm::vec2& screen_px) {
   // Only the objects on the way to a live target can be hit: the walk enters
   // those and skips the rest of each tree (most of the HUD has no target).
   std::vector<const GameObject*> ways;
-  for (const RaycastCandidate& r : RaycastCandidates()) {
+  for (const Target& r : Targets()) {
     if (!*r.raycast_target || !r.component->isActiveAndEnabled()) continue;
     for (const Transform* t = &r.component->transform(); t; t = t->parent()) ways.push_back(&t->gameObject());
   }
@@ -211,6 +221,15 @@ GameObject* WalkRaycast(const glm::vec2& screen_px) {
 }
 
 }  // namespace
+
+void EventSystem::ListTarget(const Component* c, const bool* raycast_target) {
+  UnlistTarget(c);
+  Targets().push_back({c, raycast_target});
+}
+
+void EventSystem::UnlistTarget(const Component* c) {
+  std::erase_if(Targets(), [c](const Target& t) { return t.component == c; });
+}
 
 GameObject* EventSystem::Raycast(const glm::vec2& screen_px) {
   const long frame = Time::frameCount();

@@ -22,6 +22,7 @@
 
 namespace hollowfen {
 
+class Component;
 class GameObject;
 
 class EventSystem {
@@ -36,6 +37,11 @@ class EventSystem {
 
   // The object the mouse pointer was over at the last processed frame.
   static GameObject* hoveredObject();
+
+  // What the pointer can hit: the running UIImage and UIText components
+  // list themselves, each with its raycast_target flag.
+  static void ListTarget(const Component* c, const bool* raycast_target);
+  static void UnlistTarget(const Component* c);
 
   static void Process();
   // Forgets presses and hovers without sending events (tests, new scenes).

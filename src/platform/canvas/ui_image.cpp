@@ -1,6 +1,6 @@
 #include "platform/canvas/ui_image.h"
 
-#include "platform/canvas/canvas_layout.h"
+#include "platform/canvas/event_system.h"
 
 #include <algorithm>
 
@@ -12,8 +12,8 @@ HF_REGISTER_COMPONENT(UIImage, 0, HF_FIELD(color), HF_FIELD(sprite), HF_FIELD(mo
 
 void UIImage::SetFillAmount(float amount) { fill_amount = std::clamp(amount, 0.0f, 1.0f); }
 
-void UIImage::OnEnable() { ListRaycastCandidate(this, &raycast_target); }
-void UIImage::OnDisable() { UnlistRaycastCandidate(this); }
-void UIImage::OnDestroy() { UnlistRaycastCandidate(this); }
+void UIImage::OnEnable() { EventSystem::ListTarget(this, &raycast_target); }
+void UIImage::OnDisable() { EventSystem::UnlistTarget(this); }
+void UIImage::OnDestroy() { EventSystem::UnlistTarget(this); }
 
 }  // namespace hollowfen
