@@ -148,6 +148,42 @@ void LeavesInBox(const btDbvtNode* root, const btDbvtVolume& box, std::vector<Co
   });
 }
 
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The body tree's leaves meeting the box [lo, hi], as LeavesInBox finds them
+// (in another order).
+void BodyLeavesInBox(PhysicsWorld::Impl& m, const glm::vec3& lo, const glm::vec3& hi,
+                     std::vector<ColliderEntry*>& out) {
+  physics_detail::SortedLeaves& list = m.body_leaves;
+  const btDbvtNode* root = m.trees[physics_detail::kBodyTree]->m_root;
+  if (list.generation != m.body_generation) {
+    list.generation = m.body_generation;
+    list.leaves.clear();
+    list.widest = 0.0f;
+    list.usable = true;
+    physics_detail::VisitEveryLeafNode(root, [&](const btDbvtNode* leaf) {
+      const glm::vec3 a = Glm(leaf->volume.Mins()), b = Glm(leaf->volume.Maxs());
+      if (!Finite(a) || !Finite(b)) list.usable = false;
+      list.leaves.push_back({a, b, static_cast<ColliderEntry*>(leaf->data)});
+      list.widest = std::max(list.widest, b.x - a.x);
+    });
+    if (list.usable)
+      std::sort(list.leaves.begin(), list.leaves.end(), [](const auto& x, const auto& y) { return x.hi.x < y.hi.x; });
+  }
+  if (!list.usable || !Finite(lo) || !Finite(hi)) {
+    LeavesInBox(root, btDbvtVolume::FromMM(Bt(lo), Bt(hi)), out);
+    return;
+  }
+  // A leaf reaching past lo.x comes at or after `first`; one whose high x is
+  // further than its width past hi.x starts past it (with room for rounding).
+  auto first =
+      std::partition_point(list.leaves.begin(), list.leaves.end(), [&](const auto& leaf) { return leaf.hi.x < lo.x; });
+  const float stop = hi.x + list.widest + 1e-3f + 1e-5f * (std::abs(hi.x) + list.widest);
+  for (auto it = first; it != list.leaves.end() && it->hi.x <= stop; ++it)
+    // As the tree's own test: bounds that touch count.
+    if (glm::all(glm::lessThanEqual(it->lo, hi)) && glm::all(glm::lessThanEqual(lo, it->hi))) out.push_back(it->entry);
+}
+
 // A creature casts its rays round where it stood the step before: the statics
 // round its last box serve while its rays stay inside. The box is only filled
 // when the caller's rays come back inside it, so a caller casting from place
@@ -305,6 +341,7 @@ void PhysicsWorld::RaycastMany(std::span<const RayBatch> batches, const Transfor
   for (int i = 0; i < physics_detail::kTreeCount; ++i) {
     if (!triggers && i == physics_detail::kTriggerTree) continue;
     if (i == physics_detail::kStaticTree && ignore) NearStaticsOf(m, *ignore, box.min(), box.max(), found);
+    else if (i == physics_detail::kBodyTree) BodyLeavesInBox(m, box.min(), box.max(), found);
     else LeavesInBox(m.trees[i]->m_root, volume, found);
   }
   // Each candidate with its box and the batches that take it.
