@@ -155,8 +155,9 @@ static FrontRays FrontRaysOf(const glm::vec3& position, const glm::vec3& next, c
   const glm::vec3 origin = d ? d->GetCenter() : position + glm::vec3(0.0f, 0.1f, 0.0f);
   f.length = 2.0f * (d ? d->hit_range : 1.0f);
   f.rays[0] = {origin, dir};
-  f.rays[1] = {origin, mathf::AngleAxis(-45.0f, kUp) * dir};
-  f.rays[2] = {origin, mathf::AngleAxis(45.0f, kUp) * dir};
+  static const glm::quat left = mathf::AngleAxis(-45.0f, kUp), right = mathf::AngleAxis(45.0f, kUp);
+  f.rays[1] = {origin, left * dir};
+  f.rays[2] = {origin, right * dir};
   f.any = true;
   return f;
 }

@@ -311,7 +311,8 @@ void PhysicsWorld::RaycastMany(std::span<const RayBatch> batches, const Transfor
   };
   static thread_local std::vector<Line> lines;
   lines.clear();
-  Bounds box;
+  glm::vec3 lo(0.0f), hi(0.0f);
+  float finite = 0;  // not finite once any ray's ends are not
   bool triggers = false;
   uint32_t wanted = 0;
   for (size_t b = 0; b < batches.size(); ++b) {
@@ -326,22 +327,40 @@ void PhysicsWorld::RaycastMany(std::span<const RayBatch> batches, const Transfor
       if (!(len > 1e-20f)) continue;
       const glm::vec3 d = ray.direction / len;
       const glm::vec3 end = ray.origin + d * reach;
-      if (lines.empty()) box = Bounds((ray.origin + end) * 0.5f, glm::abs(end - ray.origin));
-      else box.Encapsulate(ray.origin), box.Encapsulate(end);
+      if (lines.empty()) lo = hi = ray.origin;
+      lo = glm::min(lo, glm::min(ray.origin, end));
+      hi = glm::max(hi, glm::max(ray.origin, end));
+      finite += ray.origin.x + ray.origin.y + ray.origin.z + end.x + end.y + end.z;
       lines.push_back({ray.origin, d, reach, 1u << b, &batch.hits[i]});
       wanted |= 1u << b;
       triggers |= !batch.ignore_triggers;
     }
   }
   if (lines.empty()) return;
+  if (std::isfinite(finite)) {
+    // A little room for rounding: each ray's slab test reaches its exact end.
+    const glm::vec3 room = 1e-4f * (glm::max(glm::abs(lo), glm::abs(hi)) + 1.0f);
+    lo -= room;
+    hi += room;
+  } else {
+    // As the trees have always been searched for such rays.
+    Bounds box;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const glm::vec3 end = lines[i].o + lines[i].d * lines[i].reach;
+      if (i == 0) box = Bounds((lines[i].o + end) * 0.5f, glm::abs(end - lines[i].o));
+      else box.Encapsulate(lines[i].o), box.Encapsulate(end);
+    }
+    lo = box.min();
+    hi = box.max();
+  }
 
   static thread_local std::vector<ColliderEntry*> found;
   found.clear();
-  const btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min()), Bt(box.max()));
+  const btDbvtVolume volume = btDbvtVolume::FromMM(Bt(lo), Bt(hi));
   for (int i = 0; i < physics_detail::kTreeCount; ++i) {
     if (!triggers && i == physics_detail::kTriggerTree) continue;
-    if (i == physics_detail::kStaticTree && ignore) NearStaticsOf(m, *ignore, box.min(), box.max(), found);
-    else if (i == physics_detail::kBodyTree) BodyLeavesInBox(m, box.min(), box.max(), found);
+    if (i == physics_detail::kStaticTree && ignore) NearStaticsOf(m, *ignore, lo, hi, found);
+    else if (i == physics_detail::kBodyTree) BodyLeavesInBox(m, lo, hi, found);
     else LeavesInBox(m.trees[i]->m_root, volume, found);
   }
   // Each candidate with its box and the batches that take it.
@@ -354,14 +373,14 @@ void PhysicsWorld::RaycastMany(std::span<const RayBatch> batches, const Transfor
   candidates.clear();
   for (const ColliderEntry* e : found) {
     const Collider* c = e->collider;
-    if (!c || !e->shape) continue;
+    if (!c || !e->shape || (ignore && e->xform->IsChildOf(ignore))) continue;
     const int layer = c->gameObject().layer;
     uint32_t takes = 0;
     for (size_t b = 0; b < batches.size(); ++b)
       if ((wanted >> b & 1u) && !(batches[b].ignore_triggers && c->is_trigger) &&
           LayerMask::Contains(batches[b].layer_mask, layer))
         takes |= 1u << b;
-    if (!takes || (ignore && e->xform->IsChildOf(ignore))) continue;
+    if (!takes) continue;
     candidates.push_back({e, e->bounds.min(), e->bounds.max(), takes});
   }
   // In enabling order, so no result hangs on the trees' shapes.
