@@ -144,11 +144,9 @@ bool SameRays(const FrontRays& a, const FrontRays& b) {
   return true;
 }
 
-}  // namespace
-
 // Three rays ahead along the way to the next point: centre, 45 degrees left
 // and right. What is being followed or attacked does not block.
-static FrontRays FrontRaysOf(const glm::vec3& position, const glm::vec3& next, const Destructible* d) {
+FrontRays FrontRaysOf(const glm::vec3& position, const glm::vec3& next, const Destructible* d) {
   FrontRays f;
   const glm::vec3 dir = SafeNormalize(next - position);
   if (glm::length(dir) <= 0.0f) return f;
@@ -161,6 +159,8 @@ static FrontRays FrontRaysOf(const glm::vec3& position, const glm::vec3& next, c
   f.any = true;
   return f;
 }
+
+}  // namespace
 
 // Five rays down from the top of the body; the ground height is the mean of
 // what they met, with the position's own height as a sixth sample.
