@@ -246,6 +246,65 @@ void ColliderSync(benchmark::State& state) {
   Physics::SyncTransforms();
 }
 
+// 200 creature bodies packed within 18 units of one spot, each casting its
+// eight rays past its own body once, as the wildlife does every physics step
+// round the player. range(0) 1: ground and front rays as one call of two
+// groups (as the creatures cast them); 0: as two calls.
+void CreatureRaysInACrowd(benchmark::State& state) {
+  Island& island = TheIsland();
+  Random::InitState(11);  // the same crowd for both ways
+  const glm::vec3 centre(-190.0f, 0.0f, -190.0f);  // one floor cell, away from the others' spots
+  std::vector<GameObject*> crowd;
+  for (int i = 0; i < 200; ++i) {
+    const float a = Random::Range(0.0f, 6.28f), r = 18.0f * std::sqrt(Random::Range(0.0f, 1.0f));
+    GameObject* go = island.scene->CreateObject("creature");
+    go->transform().SetPosition(centre + glm::vec3(std::cos(a) * r, 1.0f, std::sin(a) * r));
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->freeze_rotation_x = rb->freeze_rotation_y = rb->freeze_rotation_z = true;
+    rb->use_gravity = false;
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->center = {0, 0.5f, 0};
+    capsule->radius = 0.3f;
+    capsule->height = 1.0f;
+    crowd.push_back(go);
+  }
+  std::vector<glm::vec3> headings;
+  for (size_t i = 0; i < crowd.size(); ++i) headings.push_back(Heading());
+  island.scene->Step(0.02f);
+  const bool grouped = state.range(0) == 1;
+  const float r = 0.3f;
+  const glm::vec3 offsets[] = {{0, 0, 0}, {-r, 0, 0}, {r, 0, 0}, {0, 0, r}, {0, 0, -r}};
+  const glm::quat left = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+  int64_t hits = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      const Transform& self = crowd[i]->transform();
+      const glm::vec3 foot = self.position();
+      Ray down[5];
+      for (int k = 0; k < 5; ++k) down[k] = {foot + offsets[k] + glm::vec3(0, 1.0f, 0), {0, -1, 0}};
+      const glm::vec3 at = foot + glm::vec3(0, 0.5f, 0), d = headings[i];
+      const Ray ahead[3] = {{at, d}, {at, left * d}, {at, glm::inverse(left) * d}};
+      RaycastHit below[5], before[3];
+      if (grouped) {
+        const RayBatch batches[] = {{down, 1.1f, LayerMask::kEverything, true, below},
+                                    {ahead, 1.5f, LayerMask::kDefaultRaycastLayers, true, before}};
+        Physics::RaycastPast(self, batches);
+      } else {
+        Physics::RaycastPast(self, down, 1.1f, LayerMask::kEverything, true, below);
+        Physics::RaycastPast(self, ahead, 1.5f, LayerMask::kDefaultRaycastLayers, true, before);
+      }
+      for (const RaycastHit& h : below) hits += h.collider ? 1 : 0;
+      for (const RaycastHit& h : before) hits += h.collider ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  for (GameObject* go : crowd) island.scene->DestroyImmediate(go);
+  island.scene->Step(0.0f);
+  state.counters["per_creature"] = benchmark::Counter(
+      static_cast<double>(crowd.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * 200 * 8);
+}
+
 }  // namespace
 
 BENCHMARK(GroundRays)->Unit(benchmark::kMillisecond);
@@ -258,3 +317,4 @@ BENCHMARK(StepWithCharacters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CreatureRaysBatched)->Unit(benchmark::kMillisecond);
 BENCHMARK(CreatureRaysOneByOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColliderSync)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CreatureRaysInACrowd)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -118,6 +118,50 @@ void Character::UpdateAvoidance(float dt) {
 // Rays pass the creature's own body (its colliders are on its object and
 // below it, with its Rigidbody) and skip triggers.
 
+namespace {
+
+// The front rays of a creature, as DetectFronted casts them.
+struct FrontRays {
+  Ray rays[3];
+  float length = 0.0f;
+  bool any = false;  // false: no way ahead, nothing to cast
+};
+
+// FixedUpdate asks for the ground, then at once for the front: the ground
+// rays take the front rays along (one search of the world for both) and the
+// front check takes their hits if it asks for the very same rays next.
+struct CastFront {
+  const Character* by = nullptr;
+  FrontRays front;
+  RaycastHit hits[3];
+};
+CastFront cast_front;
+
+bool SameRays(const FrontRays& a, const FrontRays& b) {
+  if (a.any != b.any || a.length != b.length) return false;
+  for (int i = 0; i < 3; ++i)
+    if (a.rays[i].origin != b.rays[i].origin || a.rays[i].direction != b.rays[i].direction) return false;
+  return true;
+}
+
+// Three rays ahead along the way to the next point: centre, 45 degrees left
+// and right. What is being followed or attacked does not block.
+FrontRays FrontRaysOf(const glm::vec3& position, const glm::vec3& next, const Destructible* d) {
+  FrontRays f;
+  const glm::vec3 dir = SafeNormalize(next - position);
+  if (glm::length(dir) <= 0.0f) return f;
+  const glm::vec3 origin = d ? d->GetCenter() : position + glm::vec3(0.0f, 0.1f, 0.0f);
+  f.length = 2.0f * (d ? d->hit_range : 1.0f);
+  f.rays[0] = {origin, dir};
+  static const glm::quat left = mathf::AngleAxis(-45.0f, kUp), right = mathf::AngleAxis(45.0f, kUp);
+  f.rays[1] = {origin, left * dir};
+  f.rays[2] = {origin, right * dir};
+  f.any = true;
+  return f;
+}
+
+}  // namespace
+
 // Five rays down from the top of the body; the ground height is the mean of
 // what they met, with the position's own height as a sixth sample.
 bool Character::DetectGrounded() {
@@ -131,7 +175,13 @@ bool Character::DetectGrounded() {
   Ray rays[5];
   for (int i = 0; i < 5; ++i) rays[i] = {glm::vec3(center.x + offsets[i].x, start_y, center.z + offsets[i].z), kDown};
   RaycastHit hits[5];
-  Physics::RaycastPast(transform(), rays, length, ground_layer, true, hits);
+  cast_front.by = nullptr;
+  cast_front.front = FrontRaysOf(pos, current_move_target_next, destruct.get());
+  const RayBatch batches[] = {
+      {rays, length, ground_layer, true, hits},
+      {cast_front.front.rays, cast_front.front.length, LayerMask::kDefaultRaycastLayers, true, cast_front.hits}};
+  Physics::RaycastPast(transform(), std::span(batches).first(cast_front.front.any ? 2 : 1));
+  cast_front.by = this;
   bool any = false;
   float sum = pos.y;
   for (const RaycastHit& hit : hits) {
@@ -147,21 +197,17 @@ bool Character::DetectGrounded() {
   return true;
 }
 
-// Three rays ahead along the way to the next point: centre, 45 degrees left
-// and right. What is being followed or attacked does not block.
 bool Character::DetectFronted() {
-  const glm::vec3 dir = SafeNormalize(current_move_target_next - transform().position());
+  const FrontRays front = FrontRaysOf(transform().position(), current_move_target_next, destruct.get());
   is_fronted_center = is_fronted_left = is_fronted_right = false;
   front_dist = 0.0f;
-  if (glm::length(dir) <= 0.0f) return false;
-  const Destructible* d = destruct.get();
-  const glm::vec3 origin = d ? d->GetCenter() : transform().position() + glm::vec3(0.0f, 0.1f, 0.0f);
-  const float length = 2.0f * (d ? d->hit_range : 1.0f);
+  if (!front.any) return false;
   const GameObject* t = target.get();
-  const Ray rays[] = {
-      {origin, dir}, {origin, mathf::AngleAxis(-45.0f, kUp) * dir}, {origin, mathf::AngleAxis(45.0f, kUp) * dir}};
   RaycastHit found[3];
-  Physics::RaycastPast(transform(), rays, length, LayerMask::kDefaultRaycastLayers, true, found);
+  if (cast_front.by == this && SameRays(cast_front.front, front))
+    std::copy(cast_front.hits, cast_front.hits + 3, found);
+  else Physics::RaycastPast(transform(), front.rays, front.length, LayerMask::kDefaultRaycastLayers, true, found);
+  cast_front.by = nullptr;
   bool* flags[] = {&is_fronted_center, &is_fronted_left, &is_fronted_right};
   float total = 0.0f;
   int hits = 0;

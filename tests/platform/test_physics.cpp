@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -1144,6 +1145,148 @@ TEST_F(PhysicsTest, NavigationSeesCollidersAsOutwardTriangles) {
   floor->AppendNavGeometry(vertices, triangles);
   EXPECT_EQ(triangles.size(), Plane(10.0f)->triangles.size());
   for (const glm::vec3& v : vertices) EXPECT_FLOAT_EQ(v.y, -1.0f);
+}
+
+// Rays past a body find the other bodies round it from a list kept between
+// changes of the bodies: every way a body comes, goes or moves must be seen,
+// between steps as well as at them.
+TEST_F(PhysicsTest, RaysPastABodySeeEveryChangeOfTheBodiesNearThem) {
+  struct Case {
+    std::string what;
+    std::function<void(PhysicsTest&, Rigidbody& other, Rigidbody& self)> change;
+    bool step;  // false: cast at once after the change, before any step
+    std::string expect;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [](PhysicsTest&, Rigidbody&, Rigidbody&) {}, true, "other"},
+      {"other moved away",
+       [](PhysicsTest&, Rigidbody& o, Rigidbody&) {
+         o.transform().SetPosition({30, 0, 0});
+       },
+       true, "none"},
+      {"other moved a little further", [](PhysicsTest&, Rigidbody& o, Rigidbody&) { o.transform().Translate(kRight); },
+       true, "none"},
+      {"other removed", [](PhysicsTest& t, Rigidbody& o, Rigidbody&) { t.scene->DestroyImmediate(&o.gameObject()); },
+       true, "none"},
+      {"other's capsule turned off",
+       [](PhysicsTest&, Rigidbody& o, Rigidbody&) { o.GetComponent<CapsuleCollider>()->SetEnabled(false); }, true,
+       "none"},
+      {"other's capsule became a trigger",
+       [](PhysicsTest&, Rigidbody& o, Rigidbody&) {
+         auto* c = o.GetComponent<CapsuleCollider>();
+         c->is_trigger = true;
+         c->ShapeChanged();
+       },
+       true, "none"},
+      {"a new body in between, same step",
+       [](PhysicsTest& t, Rigidbody&, Rigidbody&) {
+         t.Character("new", {1.1f, 0, 0})->use_gravity = false;
+       },
+       false, "new"},
+      {"a new body in between, next step",
+       [](PhysicsTest& t, Rigidbody&, Rigidbody&) {
+         t.Character("new", {1.1f, 0, 0})->use_gravity = false;
+       },
+       true, "new"},
+      {"a far body moved in between",
+       [](PhysicsTest& t, Rigidbody&, Rigidbody&) {
+         t.scene->Find("far")->transform().SetPosition({1.1f, 0, 0});
+         Physics::SyncTransforms();
+       },
+       false, "far"},
+      {"self moved next to the far body",
+       [](PhysicsTest&, Rigidbody&, Rigidbody& self) {
+         self.transform().SetPosition({38.8f, 0, 0});
+       },
+       true, "far"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene = std::make_unique<Scene>("near bodies");
+    Rigidbody* self = Character("self", {0, 0, 0});
+    Rigidbody* other = Character("other", {1.4f, 0, 0});
+    Rigidbody* far = Character("far", {40, 0, 0});
+    for (Rigidbody* rb : {self, other, far}) rb->use_gravity = false;
+    // Crowds of bodies elsewhere, so the list is more than a few leaves.
+    // (All at rest: only the change itself may move what the rays see.)
+    for (int i = 0; i < 40; ++i)
+      Character("crowd " + std::to_string(i), {i % 8 * 1.5f - 6, 0, 6 + i / 8 * 1.5f})->use_gravity = false;
+    auto cast = [&] {
+      const glm::vec3 at = self->transform().position() + glm::vec3(0, 1, 0);
+      const Ray ahead[] = {{at, kRight}, {at + glm::vec3(0, 0.3f, 0), kRight}};
+      RaycastHit hits[2];
+      Physics::RaycastPast(self->transform(), ahead, 1.5f, LayerMask::kEverything, true, hits);
+      EXPECT_EQ(NameOf(hits[0]), NameOf(hits[1]));
+      // What one ray at a time finds from the body's side on.
+      RaycastHit one;
+      const bool hit = Physics::Raycast(at + kRight * 0.5f, kRight, one, 1.0f, LayerMask::kEverything, true);
+      EXPECT_EQ(NameOf(hits[0]), hit ? NameOf(one) : "none");
+      return NameOf(hits[0]);
+    };
+    Steps(1);
+    EXPECT_EQ(cast(), "other");
+    EXPECT_EQ(cast(), "other");
+    c.change(*this, *other, *self);
+    if (c.step) Steps(1);
+    EXPECT_EQ(cast(), c.expect);
+  }
+}
+
+// Groups of rays cast together, each with its own length, mask and trigger
+// rule, give each group exactly what it gives when cast alone.
+TEST_F(PhysicsTest, RayGroupsCastTogetherGiveWhatEachGivesAlone) {
+  Box("ground", {0, -0.5f, 0}, {10, 1, 10});
+  Box("low step", {0.6f, 0.05f, 0}, {0.4f, 0.1f, 0.4f}, 3);
+  Box("wall", {0, 1, 1.5f}, {4, 2, 0.5f});
+  Box("post", {-1.2f, 1, 0}, {0.3f, 2, 0.3f}, LayerMask::kIgnoreRaycastLayer);
+  Box("zone", {1.5f, 1, 0}, {1, 2, 1})->is_trigger = true;
+  MeshShape("ramp", {0, 0.02f, -1}, Plane(1.0f), false);
+  Rigidbody* self = Character("self", {0, 0, 0});
+  self->use_gravity = false;
+  Character("neighbour", {0, 0, -2.2f})->use_gravity = false;
+  Steps(1);
+  std::vector<Ray> down, ahead;
+  for (const glm::vec3& off :
+       {glm::vec3(0), glm::vec3(0.5f, 0, 0), glm::vec3(-0.5f, 0, 0), glm::vec3(0, 0, -0.5f), glm::vec3(0, 0, -1)})
+    down.push_back({off + glm::vec3(0, 2, 0), -kUp});
+  for (const glm::vec3& d : {kForward, -kForward, kRight, -kRight, glm::normalize(kRight + kForward), glm::vec3(0)})
+    ahead.push_back({{0, 1, 0}, d});
+  struct Group {
+    const std::vector<Ray>* rays;
+    float length;
+    int mask;
+    bool ignore_triggers;
+  };
+  const int low_step_only = 1 << 3;
+  const std::vector<Group> groups = {
+      {&down, 2.1f, LayerMask::kEverything, true},  {&ahead, 2.0f, LayerMask::kDefaultRaycastLayers, true},
+      {&down, 2.1f, ~low_step_only, true},          {&ahead, 3.0f, LayerMask::kEverything, false},
+      {&down, 1.5f, low_step_only, true},           {&ahead, -1.0f, LayerMask::kEverything, true},
+      {&ahead, 0.0f, LayerMask::kEverything, true},
+  };
+  std::vector<std::vector<RaycastHit>> alone(groups.size()), together(groups.size());
+  std::vector<RayBatch> batches;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const Group& gr = groups[g];
+    alone[g].resize(gr.rays->size());
+    together[g].assign(gr.rays->size(), RaycastHit{nullptr, glm::vec3(9), glm::vec3(9), 9});  // all overwritten
+    Physics::RaycastPast(self->transform(), *gr.rays, gr.length, gr.mask, gr.ignore_triggers, alone[g]);
+    batches.push_back({*gr.rays, gr.length, gr.mask, gr.ignore_triggers, together[g]});
+  }
+  Physics::RaycastPast(self->transform(), batches);
+  std::set<std::string> met;
+  for (size_t g = 0; g < groups.size(); ++g)
+    for (size_t i = 0; i < alone[g].size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "group " << g << " ray " << i);
+      const RaycastHit &a = alone[g][i], &b = together[g][i];
+      EXPECT_EQ(a.collider, b.collider);
+      EXPECT_EQ(a.distance, b.distance);
+      EXPECT_EQ(a.point, b.point);
+      EXPECT_EQ(a.normal, b.normal);
+      met.insert(NameOf(a));
+    }
+  // The groups between them meet everything the scene offers.
+  EXPECT_EQ(met, (std::set<std::string>{"ground", "low step", "wall", "post", "zone", "ramp", "neighbour", "none"}));
 }
 
 }  // namespace

@@ -29,6 +29,24 @@ template <class Visit> bool VisitLeafNodesInBox(const btDbvtNode* root, const bt
   return true;
 }
 
+// Calls `visit(leaf)` for every leaf node of `root`.
+template <class Visit> void VisitEveryLeafNode(const btDbvtNode* root, Visit visit) {
+  if (!root) return;
+  static thread_local std::vector<const btDbvtNode*> stack;
+  stack.clear();
+  stack.push_back(root);
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    if (node->isleaf()) {
+      visit(node);
+      continue;
+    }
+    stack.push_back(node->childs[1]);
+    stack.push_back(node->childs[0]);
+  }
+}
+
 // The same, calling `visit(leaf_data)`.
 template <class Visit> bool VisitLeavesInBox(const btDbvtNode* root, const btDbvtVolume& box, Visit visit) {
   return VisitLeafNodesInBox(root, box, [&](const btDbvtNode* leaf) { return visit(leaf->data); });

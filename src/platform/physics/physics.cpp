@@ -33,6 +33,15 @@ void Physics::RaycastPast(const Transform& self, std::span<const Ray> rays, floa
   for (size_t i = 0; i < rays.size() && i < hits.size(); ++i) hits[i] = RaycastHit{};
 }
 
+void Physics::RaycastPast(const Transform& self, std::span<const RayBatch> batches) {
+  if (PhysicsWorld* world = CurrentWorld()) {
+    world->RaycastMany(batches, &self);
+    return;
+  }
+  for (const RayBatch& b : batches)
+    for (size_t i = 0; i < b.rays.size() && i < b.hits.size(); ++i) b.hits[i] = RaycastHit{};
+}
+
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float max_distance, int layer_mask, bool ignore_triggers) {
   return Raycast(ray.origin, ray.direction, hit, max_distance, layer_mask, ignore_triggers);
 }

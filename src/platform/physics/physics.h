@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/physics/layer_mask.h"
+#include "platform/physics/ray_batch.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/ray.h"
 
@@ -40,6 +41,10 @@ class Physics {
   // where ray i met nothing.
   static void RaycastPast(const Transform& self, std::span<const Ray> rays, float max_distance, int layer_mask,
                           bool ignore_triggers, std::span<RaycastHit> hits);
+  // Several groups of rays near one another, each with its own length and
+  // filter, past `self` with one search of the world: a creature's ground and
+  // front rays. Each group's hits are what RaycastPast gives it alone.
+  static void RaycastPast(const Transform& self, std::span<const RayBatch> batches);
   // One hit per collider met, nearest first.
   static std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                             float max_distance = INFINITY,

@@ -390,6 +390,7 @@ void PhysicsWorld::Impl::InsertLeaf(ColliderEntry& e) {
 void PhysicsWorld::Impl::RemoveLeaf(ColliderEntry& e) {
   if (e.leaf) trees[e.tree]->remove(e.leaf);
   if (e.leaf && e.tree == physics_detail::kStaticTree) ++static_generation;
+  if (e.leaf && e.tree == physics_detail::kBodyTree) ++body_generation;
   e.leaf = nullptr;
 }
 
@@ -399,6 +400,7 @@ void PhysicsWorld::Impl::MoveLeaf(ColliderEntry& e, physics_detail::QueryTree tr
   e.tree = tree;
   e.leaf = trees[tree]->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
   if (tree == physics_detail::kStaticTree) ++static_generation;
+  if (tree == physics_detail::kBodyTree) ++body_generation;
   ++inserts_since_optimize;
 }
 
@@ -409,11 +411,12 @@ void PhysicsWorld::Impl::UpdateLeaf(ColliderEntry& e) {
   // after; the nearby statics kept for rays need the static tree exact.
   if (e.tree != physics_detail::kStaticTree &&
       (e.placement == Placement::BodyPart || e.placement == Placement::BodyTrigger)) {
-    trees[e.tree]->update(e.leaf, volume, kLooseLeaf);
+    if (trees[e.tree]->update(e.leaf, volume, kLooseLeaf) && e.tree == physics_detail::kBodyTree) ++body_generation;
     return;
   }
   trees[e.tree]->update(e.leaf, volume);
   if (e.tree == physics_detail::kStaticTree) ++static_generation;
+  if (e.tree == physics_detail::kBodyTree) ++body_generation;
 }
 
 // A tree grown one insert at a time is slow to search: rebuild it after many.

@@ -32,6 +32,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/physics/ray_batch.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/ray.h"
 #include "platform/scene.h"
@@ -77,6 +78,9 @@ class PhysicsWorld : public SceneService, public FixedStepSystem {
   // against what that found. hits[i].collider is null where ray i met nothing.
   void RaycastMany(std::span<const Ray> rays, float max_distance, int layer_mask, bool ignore_triggers,
                    const Transform* ignore, std::span<RaycastHit> hits);
+  // Several such groups of rays, each with its own length and filter, from
+  // one search of the trees; each hit as that group cast on its own.
+  void RaycastMany(std::span<const RayBatch> batches, const Transform* ignore);
   void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float max_distance, int layer_mask,
                   bool ignore_triggers, std::vector<RaycastHit>& out);
   void OverlapSphere(const glm::vec3& center, float radius, int layer_mask, bool ignore_triggers,

@@ -180,6 +180,21 @@ struct NearStatics {
   }
 };
 
+// The body tree's leaves in a flat list sorted by their high x: the few body
+// parts near a batch of rays are found with a binary search and a short scan
+// instead of a walk of the tree's nodes (a cache miss at every one). Made
+// again at the first query after the body tree changed.
+struct SortedLeaves {
+  struct Leaf {
+    glm::vec3 lo, hi;
+    ColliderEntry* entry;
+  };
+  uint64_t generation = ~uint64_t{0};
+  std::vector<Leaf> leaves;
+  float widest = 0.0f;  // the largest extent along x
+  bool usable = false;  // false: a leaf's bounds are not finite (walk the tree)
+};
+
 // One trigger contact: the two entries by serial (lower first).
 struct TriggerContact {
   uint64_t a = 0, b = 0;
@@ -227,6 +242,9 @@ struct PhysicsWorld::Impl {
   uint64_t static_generation = 0;
   uint64_t near_statics_generation = 0;
   uint64_t query_clock = 0;
+  // Bumped whenever a leaf of the body tree comes, goes or moves.
+  uint64_t body_generation = 0;
+  physics_detail::SortedLeaves body_leaves;
   std::unordered_map<const Transform*, std::array<physics_detail::NearStatics, 2>> near_statics;
   // The last caller's slots: a creature's ground and front rays come one after the other.
   const Transform* near_caller = nullptr;

@@ -105,10 +105,10 @@ class RayWalk {
     }
   }
 
-  // Whether the ray meets `box` within max_t.
-  bool Meets(const Bounds& box, float max_t) const {
+  // Whether the ray meets the box [lo, hi] within max_t.
+  bool Meets(const glm::vec3& lo, const glm::vec3& hi, float max_t) const {
     float t_near;
-    return Slabs(box.min(), box.max(), max_t, t_near);
+    return Slabs(lo, hi, max_t, t_near);
   }
 
  private:
@@ -146,6 +146,42 @@ void LeavesInBox(const btDbvtNode* root, const btDbvtVolume& box, std::vector<Co
     out.push_back(static_cast<ColliderEntry*>(data));
     return true;
   });
+}
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The body tree's leaves meeting the box [lo, hi], as LeavesInBox finds them
+// (in another order).
+void BodyLeavesInBox(PhysicsWorld::Impl& m, const glm::vec3& lo, const glm::vec3& hi,
+                     std::vector<ColliderEntry*>& out) {
+  physics_detail::SortedLeaves& list = m.body_leaves;
+  const btDbvtNode* root = m.trees[physics_detail::kBodyTree]->m_root;
+  if (list.generation != m.body_generation) {
+    list.generation = m.body_generation;
+    list.leaves.clear();
+    list.widest = 0.0f;
+    list.usable = true;
+    physics_detail::VisitEveryLeafNode(root, [&](const btDbvtNode* leaf) {
+      const glm::vec3 a = Glm(leaf->volume.Mins()), b = Glm(leaf->volume.Maxs());
+      if (!Finite(a) || !Finite(b)) list.usable = false;
+      list.leaves.push_back({a, b, static_cast<ColliderEntry*>(leaf->data)});
+      list.widest = std::max(list.widest, b.x - a.x);
+    });
+    if (list.usable)
+      std::sort(list.leaves.begin(), list.leaves.end(), [](const auto& x, const auto& y) { return x.hi.x < y.hi.x; });
+  }
+  if (!list.usable || !Finite(lo) || !Finite(hi)) {
+    LeavesInBox(root, btDbvtVolume::FromMM(Bt(lo), Bt(hi)), out);
+    return;
+  }
+  // A leaf reaching past lo.x comes at or after `first`; one whose high x is
+  // further than its width past hi.x starts past it (with room for rounding).
+  auto first =
+      std::partition_point(list.leaves.begin(), list.leaves.end(), [&](const auto& leaf) { return leaf.hi.x < lo.x; });
+  const float stop = hi.x + list.widest + 1e-3f + 1e-5f * (std::abs(hi.x) + list.widest);
+  for (auto it = first; it != list.leaves.end() && it->hi.x <= stop; ++it)
+    // As the tree's own test: bounds that touch count.
+    if (glm::all(glm::lessThanEqual(it->lo, hi)) && glm::all(glm::lessThanEqual(lo, it->hi))) out.push_back(it->entry);
 }
 
 // A creature casts its rays round where it stood the step before: the statics
@@ -251,71 +287,126 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 
 void PhysicsWorld::RaycastMany(std::span<const Ray> rays, float max_distance, int layer_mask, bool ignore_triggers,
                                const Transform* ignore, std::span<RaycastHit> hits) {
+  const RayBatch batch{rays, max_distance, layer_mask, ignore_triggers, hits};
+  RaycastMany(std::span(&batch, 1), ignore);
+}
+
+void PhysicsWorld::RaycastMany(std::span<const RayBatch> batches, const Transform* ignore) {
+  // Which batches a candidate serves is a bit each.
+  constexpr size_t kMostBatches = 32;
+  if (batches.size() > kMostBatches) {
+    for (size_t i = 0; i < batches.size(); i += kMostBatches)
+      RaycastMany(batches.subspan(i, std::min(kMostBatches, batches.size() - i)), ignore);
+    return;
+  }
   Impl& m = *impl_;
   m.SyncFresh();
-  const size_t count = std::min(rays.size(), hits.size());
-  for (size_t i = 0; i < count; ++i) hits[i] = RaycastHit{};
-  if (count == 0 || !(max_distance >= 0.0f)) return;
-  const float reach = std::min(max_distance, kLongestRay);
 
   // Unit directions, and the box around every ray's length.
   struct Line {
     glm::vec3 o, d;
-    bool valid;
+    float reach;
+    uint32_t batch;
+    RaycastHit* hit;
   };
   static thread_local std::vector<Line> lines;
   lines.clear();
-  Bounds box;
-  bool any = false;
-  for (size_t i = 0; i < count; ++i) {
-    const float len = glm::length(rays[i].direction);
-    const bool valid = len > 1e-20f;
-    const glm::vec3 d = valid ? rays[i].direction / len : glm::vec3(0.0f);
-    lines.push_back({rays[i].origin, d, valid});
-    if (!valid) continue;
-    const glm::vec3 end = rays[i].origin + d * reach;
-    if (!any) box = Bounds((rays[i].origin + end) * 0.5f, glm::abs(end - rays[i].origin));
-    else box.Encapsulate(rays[i].origin), box.Encapsulate(end);
-    any = true;
+  glm::vec3 lo(0.0f), hi(0.0f);
+  float finite = 0;  // not finite once any ray's ends are not
+  bool triggers = false;
+  uint32_t wanted = 0;
+  for (size_t b = 0; b < batches.size(); ++b) {
+    const RayBatch& batch = batches[b];
+    const size_t count = std::min(batch.rays.size(), batch.hits.size());
+    for (size_t i = 0; i < count; ++i) batch.hits[i] = RaycastHit{};
+    if (!(batch.max_distance >= 0.0f)) continue;
+    const float reach = std::min(batch.max_distance, kLongestRay);
+    for (size_t i = 0; i < count; ++i) {
+      const Ray& ray = batch.rays[i];
+      const float len = glm::length(ray.direction);
+      if (!(len > 1e-20f)) continue;
+      const glm::vec3 d = ray.direction / len;
+      const glm::vec3 end = ray.origin + d * reach;
+      if (lines.empty()) lo = hi = ray.origin;
+      lo = glm::min(lo, glm::min(ray.origin, end));
+      hi = glm::max(hi, glm::max(ray.origin, end));
+      finite += ray.origin.x + ray.origin.y + ray.origin.z + end.x + end.y + end.z;
+      lines.push_back({ray.origin, d, reach, 1u << b, &batch.hits[i]});
+      wanted |= 1u << b;
+      triggers |= !batch.ignore_triggers;
+    }
   }
-  if (!any) return;
+  if (lines.empty()) return;
+  if (std::isfinite(finite)) {
+    // A little room for rounding: each ray's slab test reaches its exact end.
+    const glm::vec3 room = 1e-4f * (glm::max(glm::abs(lo), glm::abs(hi)) + 1.0f);
+    lo -= room;
+    hi += room;
+  } else {
+    // As the trees have always been searched for such rays.
+    Bounds box;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const glm::vec3 end = lines[i].o + lines[i].d * lines[i].reach;
+      if (i == 0) box = Bounds((lines[i].o + end) * 0.5f, glm::abs(end - lines[i].o));
+      else box.Encapsulate(lines[i].o), box.Encapsulate(end);
+    }
+    lo = box.min();
+    hi = box.max();
+  }
 
-  static thread_local std::vector<ColliderEntry*> candidates;
-  candidates.clear();
-  const btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min()), Bt(box.max()));
+  static thread_local std::vector<ColliderEntry*> found;
+  found.clear();
+  const btDbvtVolume volume = btDbvtVolume::FromMM(Bt(lo), Bt(hi));
   for (int i = 0; i < physics_detail::kTreeCount; ++i) {
-    if (ignore_triggers && i == physics_detail::kTriggerTree) continue;
-    if (i == physics_detail::kStaticTree && ignore) NearStaticsOf(m, *ignore, box.min(), box.max(), candidates);
-    else LeavesInBox(m.trees[i]->m_root, volume, candidates);
+    if (!triggers && i == physics_detail::kTriggerTree) continue;
+    if (i == physics_detail::kStaticTree && ignore) NearStaticsOf(m, *ignore, lo, hi, found);
+    else if (i == physics_detail::kBodyTree) BodyLeavesInBox(m, lo, hi, found);
+    else LeavesInBox(m.trees[i]->m_root, volume, found);
   }
-  std::erase_if(candidates, [&](const ColliderEntry* e) {
-    return !Accepts(*e, layer_mask, ignore_triggers) || (ignore && e->xform->IsChildOf(ignore));
-  });
+  // Each candidate with its box and the batches that take it.
+  struct Candidate {
+    const ColliderEntry* entry;
+    glm::vec3 lo, hi;
+    uint32_t batches;
+  };
+  static thread_local std::vector<Candidate> candidates;
+  candidates.clear();
+  for (const ColliderEntry* e : found) {
+    const Collider* c = e->collider;
+    if (!c || !e->shape || (ignore && e->xform->IsChildOf(ignore))) continue;
+    const int layer = c->gameObject().layer;
+    uint32_t takes = 0;
+    for (size_t b = 0; b < batches.size(); ++b)
+      if ((wanted >> b & 1u) && !(batches[b].ignore_triggers && c->is_trigger) &&
+          LayerMask::Contains(batches[b].layer_mask, layer))
+        takes |= 1u << b;
+    if (!takes) continue;
+    candidates.push_back({e, e->bounds.min(), e->bounds.max(), takes});
+  }
   // In enabling order, so no result hangs on the trees' shapes.
-  std::sort(candidates.begin(), candidates.end(), BySerial);
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.entry->serial < b.entry->serial; });
 
-  for (size_t i = 0; i < count; ++i) {
-    const Line& line = lines[i];
-    if (!line.valid) continue;
-    float best = reach;
-    const ColliderEntry* found = nullptr;
-    glm::vec3 found_normal(0.0f);
+  for (const Line& line : lines) {
+    float best = line.reach;
+    const ColliderEntry* hit = nullptr;
+    glm::vec3 hit_normal(0.0f);
     RayWalk walk(line.o, line.d);
-    for (const ColliderEntry* e : candidates) {
-      if (!walk.Meets(e->bounds, best)) continue;
+    for (const Candidate& c : candidates) {
+      if (!(c.batches & line.batch) || !walk.Meets(c.lo, c.hi, best)) continue;
       float t;
       glm::vec3 n;
-      if (!RayEntry(*e, line.o, line.d, best, t, n)) continue;
-      if (found && (t > best || (t == best && e->serial > found->serial))) continue;
+      if (!RayEntry(*c.entry, line.o, line.d, best, t, n)) continue;
+      if (hit && (t > best || (t == best && c.entry->serial > hit->serial))) continue;
       best = t;
-      found = e;
-      found_normal = n;
+      hit = c.entry;
+      hit_normal = n;
     }
-    if (!found) continue;
-    hits[i].collider = found->collider;
-    hits[i].distance = best;
-    hits[i].point = line.o + line.d * best;
-    hits[i].normal = found_normal;
+    if (!hit) continue;
+    line.hit->collider = hit->collider;
+    line.hit->distance = best;
+    line.hit->point = line.o + line.d * best;
+    line.hit->normal = hit_normal;
   }
 }
 

@@ -327,8 +327,12 @@ bool WorldShape::Raycast(const glm::vec3& origin, const glm::vec3& direction, fl
     }
     case ShapeKind::Box:
     case ShapeKind::ConvexMesh: {
+      // Most scenery is not turned: the turn would give the same o and d
+      // (up to the sign of a zero, which no test below tells apart).
+      const bool turned = rotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
       const glm::quat inv = glm::conjugate(rotation);
-      const glm::vec3 o = inv * (origin - position), d = inv * direction;
+      const glm::vec3 o = turned ? inv * (origin - position) : origin - position;
+      const glm::vec3 d = turned ? inv * direction : direction;
       hit = kind == ShapeKind::Box ? RayBox(o, d, half_extents, max_distance, t, n)
                                    : RayHull(o, d, planes, max_distance, t, n);
       if (hit) n = rotation * n;
