@@ -62,6 +62,20 @@ void LoadIsland(int count, float spread = 18.0f) {
   for (int i = 0; i < 10; ++i) SceneManager::Frame(kDt);
 }
 
+// What the frame ran: the creatures, the selectables in the active area, and
+// how many creatures ended asleep or outside it.
+void Count(benchmark::State& state) {
+  state.counters["creatures"] = static_cast<double>(Character::GetAll().size());
+  state.counters["selectables"] = static_cast<double>(Selectable::GetAllActive().size());
+  int sleeping = 0, inactive = 0;
+  for (const Character* c : Character::GetAll()) {
+    if (c->rigid && c->rigid->IsSleeping()) ++sleeping;
+    if (!c->GetSelectable() || !c->GetSelectable()->IsActive()) ++inactive;
+  }
+  state.counters["sleeping"] = sleeping;
+  state.counters["inactive"] = inactive;
+}
+
 void BM_IslandFrame(benchmark::State& state) {
   AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
   LoadIsland(static_cast<int>(state.range(0)));
@@ -69,12 +83,7 @@ void BM_IslandFrame(benchmark::State& state) {
     Input::BeginFrame();
     SceneManager::Frame(kDt);
   }
-  state.counters["creatures"] = static_cast<double>(Character::GetAll().size());
-  state.counters["selectables"] = static_cast<double>(Selectable::GetAllActive().size());
-  int sleeping = 0;
-  for (const Character* c : Character::GetAll())
-    if (c->rigid && c->rigid->IsSleeping()) ++sleeping;
-  state.counters["sleeping"] = sleeping;
+  Count(state);
   SceneManager::Unload();
   PlayerData::Unload();
   AssetDatabase::Clear();
@@ -83,19 +92,23 @@ void BM_IslandFrame(benchmark::State& state) {
 // code is timed over the same play and not over a later, different one.
 BENCHMARK(BM_IslandFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
-// The same 200 spread up to 90 units round the player, as wildlife lives.
+// The same 200 spread up to `range` units round the player: 28 keeps every
+// one inside the active area (40 round a point 10 ahead of the camera's), in
+// a herd less packed than the 18 above; 90 is wildlife across the island,
+// where most sleep or are beyond the area.
 void BM_IslandFrameSpread(benchmark::State& state) {
   AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
-  LoadIsland(200, 90.0f);
+  LoadIsland(200, static_cast<float>(state.range(0)));
   for (auto _ : state) {
     Input::BeginFrame();
     SceneManager::Frame(kDt);
   }
+  Count(state);
   SceneManager::Unload();
   PlayerData::Unload();
   AssetDatabase::Clear();
 }
-BENCHMARK(BM_IslandFrameSpread)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_IslandFrameSpread)->Arg(28)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 // A creature's request: from where it stands to a point up to 15 units off,
 // as wander targets, chases and re-plans ask.
