@@ -11,6 +11,7 @@
 #include "platform/mathf.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "platform/transform.h"
 #include "world/content_warning.h"
 #include "world/destructible.h"
 #include "world/lure.h"
@@ -50,12 +51,18 @@ bool MayBeThreat(const Destructible* d) {
 // Only enemies and allies can be threats: most of the active world (trees,
 // rocks, plants) is left out once a frame instead of by every animal. The list
 // keeps the active list's order, so ties still go to the earlier entry, and is
-// drawn again whenever the active list changes.
-const std::vector<Selectable*>& ThreatCandidates() {
+// drawn again whenever the active list changes. Each entry keeps its object's
+// transform at hand, so the distance test reads only that.
+struct Candidate {
+  Selectable* selectable;
+  const Transform* transform;
+};
+
+const std::vector<Candidate>& ThreatCandidates() {
   struct Cache {
     long frame = -1;
     uint64_t version = 0;
-    std::vector<Selectable*> list;
+    std::vector<Candidate> list;
   };
   static Cache cache;
   if (cache.frame != Time::frameCount() || cache.version != Selectable::active_version) {
@@ -63,7 +70,7 @@ const std::vector<Selectable*>& ThreatCandidates() {
     cache.version = Selectable::active_version;
     cache.list.clear();
     for (Selectable* s : Selectable::GetAllActive())
-      if (MayBeThreat(s->GetDestructible())) cache.list.push_back(s);
+      if (MayBeThreat(s->GetDestructible())) cache.list.push_back({s, &s->GetTransform()});
   }
   return cache.list;
 }
@@ -193,15 +200,16 @@ void Animal::DetectThreat() {
   }
   const Destructible* own = destruct.get();
   const float reach2 = detect_range * detect_range;
-  for (Selectable* s : ThreatCandidates()) {
-    if (&s->gameObject() == &gameObject()) continue;
+  const Transform* own_transform = &transform();
+  for (const Candidate& c : ThreatCandidates()) {
+    if (c.transform == own_transform) continue;
     // Most candidates are out of reach: squared distances first.
-    const glm::vec3 off = s->GetPosition() - pos;
+    const glm::vec3 off = c.transform->position() - pos;
     const float w2 = glm::dot(off, off);
     if (!(w2 < reach2 && w2 < best * best)) continue;
     const float w = std::sqrt(w2);
     if (!(w < detect_range && w < best)) continue;
-    Destructible* d = s->GetDestructible();
+    Destructible* d = c.selectable->GetDestructible();
     if (!MayBeThreat(d)) continue;
     const bool enemy = d->attack_group == AttackGroup::Enemy && d->team_group != (own ? own->team_group : nullptr);
     if (enemy || d->attack_group == AttackGroup::Ally) {

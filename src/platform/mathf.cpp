@@ -97,9 +97,10 @@ glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
 }
 
 glm::quat Euler(const glm::vec3& degrees) {
-  const glm::quat qx = AngleAxis(degrees.x, glm::vec3(1.0f, 0.0f, 0.0f));
-  const glm::quat qy = AngleAxis(degrees.y, glm::vec3(0.0f, 1.0f, 0.0f));
-  const glm::quat qz = AngleAxis(degrees.z, glm::vec3(0.0f, 0.0f, 1.0f));
+  // The unit axes need no normalising (AngleAxis would divide by a length of 1).
+  const glm::quat qx = glm::angleAxis(degrees.x * kDegToRad, glm::vec3(1.0f, 0.0f, 0.0f));
+  const glm::quat qy = glm::angleAxis(degrees.y * kDegToRad, glm::vec3(0.0f, 1.0f, 0.0f));
+  const glm::quat qz = glm::angleAxis(degrees.z * kDegToRad, glm::vec3(0.0f, 0.0f, 1.0f));
   return qy * qx * qz;
 }
 

@@ -229,6 +229,18 @@ const glm::mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
+// The translation column of the full product. For finite values the local
+// matrix's column is the local position (rotation and scale reach it only as
+// zeros), and the sums run in the product's order, so the value is the same
+// to the bit; a zero's sign is settled by the parent's column added last.
+glm::vec3 Transform::PositionOnly() const {
+  if (!parent_) return local_position_;
+  if (!dirty_) return glm::vec3(world_[3]);
+  const glm::vec3& t = local_position_;
+  const glm::mat4& p = parent_->localToWorldMatrix();
+  return glm::vec3(p[0] * t.x + p[1] * t.y + p[2] * t.z + p[3]);
+}
+
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 glm::quat Transform::ChainRotation() const {

@@ -39,6 +39,9 @@ class Transform {
   // World values.
   // Roots answer inline: most bodies and colliders are roots.
   glm::vec3 position() const { return parent_ ? glm::vec3(localToWorldMatrix()[3]) : local_position_; }
+  // The same value, without building this transform's stale world matrix:
+  // for a point read once after each move of its parent (a ray origin).
+  glm::vec3 PositionOnly() const;
   glm::quat rotation() const { return parent_ ? ChainRotation() : local_rotation_; }
   glm::vec3 lossyScale() const;
   void SetPosition(const glm::vec3& p);

@@ -182,7 +182,8 @@ std::string Destructible::GetUID() const {
 std::string Destructible::GetHpUID() const { return HasUID() ? GetUID() + "_hp" : std::string(); }
 
 glm::vec3 Destructible::GetCenter() const {
-  if (GameObject* center = attack_center.get()) return center->transform().position();
+  // Read once a step after the body moved: its matrix is not needed.
+  if (GameObject* center = attack_center.get()) return center->transform().PositionOnly();
   return transform().position() + glm::vec3(0.0f, 0.1f, 0.0f);
 }
 

@@ -246,5 +246,24 @@ TEST_F(AnimalTest, AnimalWithoutCharacterIsReportedAndStill) {
   EXPECT_TRUE(log.Contains("Stray"));
 }
 
+// An enemy or ally animal is among the threat candidates itself: it must pass
+// over its own entry, and still see another of its kind beside it.
+TEST_F(AnimalTest, AnAnimalIsNoThreatToItself) {
+  for (AttackGroup own : {AttackGroup::Enemy, AttackGroup::Ally}) {
+    SCOPED_TRACE(static_cast<int>(own));
+    TearDown();
+    SetUp();
+    MakePlayer({30, 0, 30});
+    Animal* a = MakeAnimal({0, 0, 0}, AnimalBehavior::Aggressive);
+    a->GetComponent<Destructible>()->attack_group = own;
+    a->DetectThreat();
+    EXPECT_EQ(a->attack_target.get(), nullptr);
+    Animal* other = MakeAnimal({0, 0, 2}, AnimalBehavior::None);
+    other->GetComponent<Destructible>()->attack_group = AttackGroup::Ally;
+    a->DetectThreat();
+    EXPECT_EQ(a->attack_target.get(), other->GetComponent<Destructible>());
+  }
+}
+
 }  // namespace
 }  // namespace hollowfen::test

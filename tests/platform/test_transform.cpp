@@ -3,6 +3,7 @@
 // any change on the chain up to the root, and stay put otherwise.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -239,4 +240,73 @@ TEST(TransformChanges, AnOverfullLogTellsTheReaderToLookAtEverything) {
   std::vector<Transform*> got;
   EXPECT_TRUE(changes.Look([&](Transform& t) { got.push_back(&t); }));
   EXPECT_EQ(got, std::vector<Transform*>{&objs[7]->transform()});
+}
+
+// A position read without building the world matrix must be the one the
+// matrix gives, to the bit: ray origins read it, and a replay compares runs.
+TEST(TransformPositionOnly, SameBitsAsTheWorldMatrix) {
+  struct Case {
+    const char* what;
+    glm::vec3 root_pos;
+    glm::vec3 root_euler;  // degrees
+    glm::vec3 root_scale;
+    glm::vec3 mid_pos;
+    glm::vec3 leaf_pos;
+    glm::vec3 leaf_euler;
+    glm::vec3 leaf_scale;
+  } cases[] = {
+      {"plain", {1, 2, 3}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0.5f, 0}, {0, 0, 0}, {1, 1, 1}},
+      {"turned root",
+       {10.3f, -0.7f, 88.1f},
+       {0, 137, 0},
+       {1, 1, 1},
+       {0, 0, 0},
+       {0.2f, 0.45f, -0.1f},
+       {0, 0, 0},
+       {1, 1, 1}},
+      {"negative zeros",
+       {-0.0f, 5, -0.0f},
+       {0, 180, 0},
+       {1, 1, 1},
+       {-0.0f, 0, -0.0f},
+       {-0.0f, -0.0f, 0.3f},
+       {0, 0, 0},
+       {1, 1, 1}},
+      {"tilted, scaled, own turn",
+       {-4, 1, 7},
+       {30, -75, 12},
+       {2, 0.5f, 1.5f},
+       {0.1f, 0.2f, 0.3f},
+       {1.5f, -2.25f, 0.75f},
+       {45, 10, -80},
+       {3, 3, 0.1f}},
+      {"mirrored", {3, 0, -3}, {0, 90, 0}, {-1, 1, 1}, {1, 0, 0}, {0.25f, 0.5f, 0.125f}, {0, 0, 0}, {1, 1, 1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Rig rig;
+    Transform& root = rig.root->transform();
+    Transform& mid = rig.mid->transform();
+    Transform& leaf = rig.leaf->transform();
+    mid.SetLocalPosition(k.mid_pos);
+    leaf.SetLocalPosition(k.leaf_pos);
+    leaf.SetLocalRotation(glm::quat(glm::radians(k.leaf_euler)));
+    leaf.SetLocalScale(k.leaf_scale);
+    root.SetLocalRotation(glm::quat(glm::radians(k.root_euler)));
+    root.SetLocalScale(k.root_scale);
+    for (int step = 0; step < 3; ++step) {
+      // Moved again each time, as a body is each step, so the leaf is stale.
+      root.SetLocalPosition(k.root_pos + glm::vec3(0.37f * static_cast<float>(step), 0, 0));
+      const glm::vec3 mid_fast = mid.PositionOnly(), fast = leaf.PositionOnly();
+      const glm::vec3 full = leaf.position(), mid_full = mid.position();
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::signbit(fast[i]), std::signbit(full[i])) << "leaf " << i;
+        EXPECT_EQ(fast[i], full[i]) << "leaf " << i;
+        EXPECT_EQ(std::signbit(mid_fast[i]), std::signbit(mid_full[i])) << "mid " << i;
+        EXPECT_EQ(mid_fast[i], mid_full[i]) << "mid " << i;
+      }
+      EXPECT_EQ(leaf.PositionOnly(), full);  // and once the matrix is built
+      EXPECT_EQ(root.PositionOnly(), root.position());
+    }
+  }
 }

@@ -86,11 +86,11 @@ GroupState ApplyGroups(const GameObject& go, bool has_group, GroupState state) {
 }
 
 void Walk(GameObject& go, const RectSpace& space, const GroupState& groups,
-          const std::function<void(const UINode&)>& visit, const std::vector<const GameObject*>* only) {
+          const std::function<void(const UINode&)>& visit, const std::vector<const Transform*>* only) {
   visit(UINode{&go, space, groups});
   for (Transform* child : go.transform().children()) {
+    if (only && !std::binary_search(only->begin(), only->end(), child)) continue;
     GameObject& c = child->gameObject();
-    if (only && !std::binary_search(only->begin(), only->end(), &c)) continue;
     if (!c.activeInHierarchy()) continue;
     const NodeParts parts = PartsOf(c);
     const RectSpace child_space = ChildSpace(space, parts.rect, *child);
@@ -101,7 +101,7 @@ void Walk(GameObject& go, const RectSpace& space, const GroupState& groups,
 }  // namespace
 
 void WalkCanvas(const Canvas& canvas, const std::function<void(const UINode&)>& visit,
-                const std::vector<const GameObject*>* only) {
+                const std::vector<const Transform*>* only) {
   GameObject& root = canvas.gameObject();
   if (!root.activeInHierarchy()) return;
   Walk(root, CanvasRootSpace(canvas), ApplyGroups(root, PartsOf(root).has_group, GroupState{}), visit, only);

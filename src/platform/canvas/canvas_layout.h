@@ -66,9 +66,10 @@ struct UINode {
 
 // Visits the active objects of the canvas's tree in draw order: the canvas's
 // own object first, then each child depth first in child order. With `only`
-// (sorted), a child is entered only when it is listed.
+// (sorted transforms), a child is entered only when it is listed; the others
+// are passed over without being read.
 void WalkCanvas(const Canvas& canvas, const std::function<void(const UINode&)>& visit,
-                const std::vector<const GameObject*>* only = nullptr);
+                const std::vector<const Transform*>* only = nullptr);
 
 // Root canvases that are active and enabled, by sort_order (lower first, so
 // drawn below), then in the order they were enabled.

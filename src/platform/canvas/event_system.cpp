@@ -200,10 +200,10 @@ std::vector<Target>& Targets() {
 GameObject* WalkRaycast(const glm::vec2& screen_px) {
   // Only the objects on the way to a live target can be hit: the walk enters
   // those and skips the rest of each tree (most of the HUD has no target).
-  std::vector<const GameObject*> ways;
+  std::vector<const Transform*> ways;
   for (const Target& r : Targets()) {
     if (!*r.raycast_target || !r.component->isActiveAndEnabled()) continue;
-    for (const Transform* t = &r.component->transform(); t; t = t->parent()) ways.push_back(&t->gameObject());
+    for (const Transform* t = &r.component->transform(); t; t = t->parent()) ways.push_back(t);
   }
   GameObject* top = nullptr;
   if (ways.empty()) return top;
