@@ -14,6 +14,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/body_islands.h"
 #include "platform/physics/capsule_on_prism.h"
 #include "platform/physics/dbvt_walk.h"
 #include "platform/physics/physics_world_impl.h"
@@ -151,8 +152,27 @@ class BodiesFirstWorld : public btDiscreteDynamicsWorld {
     }
   }
 
+  // Islands only ever hold moving bodies. Joints and swept contacts (neither
+  // is used) join islands too: Bullet's own pass then.
+  void calculateSimulationIslands() override {
+    own_islands_ = m_constraints.size() == 0 && m_predictiveManifolds.size() == 0;
+    if (!own_islands_) return btDiscreteDynamicsWorld::calculateSimulationIslands();
+    moving_.clear();
+    for (const auto& b : bodies_)
+      if (b && b->body && !b->body->isStaticOrKinematicObject()) moving_.push_back(b->body.get());
+    islands_.Find(*this, moving_);
+  }
+
+  void solveConstraints(btContactSolverInfo& info) override {
+    if (!own_islands_) return btDiscreteDynamicsWorld::solveConstraints(info);
+    islands_.Solve(*this, *m_constraintSolver, info, getDebugDrawer());
+  }
+
  private:
   const std::vector<std::unique_ptr<BodyEntry>>& bodies_;
+  bool own_islands_ = false;
+  std::vector<btCollisionObject*> moving_;
+  physics_detail::BodyIslands islands_;
 };
 
 btCollisionShape* MakeHull(const WorldShape& geom) {
