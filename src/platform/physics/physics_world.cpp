@@ -794,12 +794,6 @@ template <class Ok> bool AnyLeafFails(const btDbvtNode* root, const btDbvtVolume
                                            [&](void* data) { return ok(static_cast<const ColliderEntry*>(data)); });
 }
 
-using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
-
-ObjectPair Ordered(const btCollisionObject* a, const btCollisionObject* b) {
-  return std::less<>()(a, b) ? ObjectPair(a, b) : ObjectPair(b, a);
-}
-
 // Whether two convex objects stay apart while `a` moves by `move` against `b`
 // and each turns by up to `turn` at its surface (margins included). Along the
 // line between their nearest points the move may close at most the gap, so
@@ -835,12 +829,36 @@ btScalar TurnReach(const btRigidBody& body, float dt) {
 // normal (on b, toward a) and how much further apart they could be and still
 // touch at the next search.
 struct Touch {
-  ObjectPair key;
   const btCollisionObject* a = nullptr;
-  btVector3 normal;
+  btVector3 normal{0, 0, 0};
   btScalar slack = 0;
-  bool operator<(const Touch& o) const { return key != o.key ? key < o.key : slack < o.slack; }
 };
+
+// The last search's contact between two convex objects, from the pair Bullet
+// keeps for them (one manifold each); false when they do not touch.
+bool Touching(btOverlappingPairCache& pairs, const btCollisionObject& x, const btCollisionObject& y, Touch& out) {
+  auto* px = const_cast<btBroadphaseProxy*>(x.getBroadphaseHandle());
+  auto* py = const_cast<btBroadphaseProxy*>(y.getBroadphaseHandle());
+  if (!px || !py) return false;
+  const btBroadphasePair* pair = pairs.findPair(px, py);
+  if (!pair || !pair->m_algorithm) return false;
+  static thread_local btManifoldArray manifolds;
+  manifolds.resize(0);
+  pair->m_algorithm->getAllContactManifolds(manifolds);
+  bool found = false;
+  for (int i = 0; i < manifolds.size(); ++i) {
+    const btPersistentManifold* m = manifolds[i];
+    if (m->getNumContacts() == 0) continue;
+    int nearest = 0;
+    for (int k = 1; k < m->getNumContacts(); ++k)
+      if (m->getContactPoint(k).getDistance() < m->getContactPoint(nearest).getDistance()) nearest = k;
+    const btManifoldPoint& pt = m->getContactPoint(nearest);
+    const btScalar slack = m->getContactBreakingThreshold() - pt.getDistance();
+    if (!found || slack < out.slack) out = {m->getBody0(), pt.m_normalWorldOnB, slack};
+    found = true;
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -878,19 +896,7 @@ int PhysicsWorld::Impl::SubstepsFor(float dt) const {
   if (fastest > kSubstepMove || sliding.empty())
     return std::clamp(static_cast<int>(std::ceil(fastest / kSubstepMove)), 1, kMaxSubsteps);
 
-  static thread_local std::vector<Touch> touching;
-  touching.clear();
-  for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
-    const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-    if (m->getNumContacts() == 0) continue;
-    int nearest = 0;
-    for (int k = 1; k < m->getNumContacts(); ++k)
-      if (m->getContactPoint(k).getDistance() < m->getContactPoint(nearest).getDistance()) nearest = k;
-    const btManifoldPoint& pt = m->getContactPoint(nearest);
-    touching.push_back({Ordered(m->getBody0(), m->getBody1()), m->getBody0(), pt.m_normalWorldOnB,
-                        m->getContactBreakingThreshold() - pt.getDistance()});
-  }
-  std::sort(touching.begin(), touching.end());
+  btOverlappingPairCache& pairs = *broadphase->getOverlappingPairCache();
   // What the last step moved it by (Bullet's pose follows the velocity it left).
   const auto last_move = [dt](const btCollisionObject* o) {
     if (o->getUserIndex() != physics_detail::kBodyObject) return btVector3(0, 0, 0);
@@ -905,11 +911,8 @@ int PhysicsWorld::Impl::SubstepsFor(float dt) const {
       else if (e->placement == Placement::BodyPart && e->body->body && !e->body->compound && !e->body->kinematic)
         other = e->body->body.get();
       else return false;
-      Touch probe;
-      probe.key = Ordered(self, other);
-      probe.slack = -BT_LARGE_FLOAT;  // the pair's first record, the one with least slack
-      const auto it = std::lower_bound(touching.begin(), touching.end(), probe);
-      if (it == touching.end() || it->key != probe.key) {
+      Touch touch;
+      if (!Touching(pairs, *self, *other, touch)) {
         // Not touching: fine while this step's moves cannot close the gap.
         btVector3 closing = Bt(step);
         btScalar turn = TurnReach(*b->body, dt);
@@ -920,9 +923,9 @@ int PhysicsWorld::Impl::SubstepsFor(float dt) const {
         }
         return StaysApart(*self, *other, closing, turn);
       }
-      const btCollisionObject* a = it->a;
+      const btCollisionObject* a = touch.a;
       const btCollisionObject* bb = a == self ? other : self;
-      return (last_move(a) - last_move(bb)).dot(it->normal) < 0.5f * it->slack;
+      return (last_move(a) - last_move(bb)).dot(touch.normal) < 0.5f * touch.slack;
     };
     btVector3 lo, hi;
     b->body->getCollisionShape()->getAabb(b->body->getWorldTransform(), lo, hi);
