@@ -404,7 +404,7 @@ void PhysicsWorld::Impl::InsertLeaf(ColliderEntry& e) {
   e.tree = e.collider->is_trigger ? physics_detail::kTriggerTree : physics_detail::kStaticTree;
   e.leaf = trees[e.tree]->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
   if (e.tree == physics_detail::kStaticTree) ++static_generation;
-  ++inserts_since_optimize;
+  ++inserts_since_optimize[e.tree];
 }
 
 void PhysicsWorld::Impl::RemoveLeaf(ColliderEntry& e) {
@@ -419,7 +419,7 @@ void PhysicsWorld::Impl::MoveLeaf(ColliderEntry& e, physics_detail::QueryTree tr
   e.tree = tree;
   e.leaf = trees[tree]->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
   if (tree == physics_detail::kStaticTree) ++static_generation;
-  ++inserts_since_optimize;
+  ++inserts_since_optimize[tree];
 }
 
 void PhysicsWorld::Impl::UpdateLeaf(ColliderEntry& e) {
@@ -437,10 +437,15 @@ void PhysicsWorld::Impl::UpdateLeaf(ColliderEntry& e) {
 }
 
 // A tree grown one insert at a time is slow to search: rebuild it after many.
+// Only that tree: the creatures' parts going to the body tree at the start
+// left the far larger static tree to be rebuilt for nothing.
 void PhysicsWorld::Impl::OptimizeTree() {
-  if (inserts_since_optimize < 64 || inserts_since_optimize * 8 < entries.size()) return;
-  for (auto& t : trees) t->optimizeTopDown();
-  inserts_since_optimize = 0;
+  for (int i = 0; i < physics_detail::kTreeCount; ++i) {
+    size_t& inserts = inserts_since_optimize[i];
+    if (inserts < 64 || inserts * 8 < static_cast<size_t>(trees[i]->m_leaves)) continue;
+    trees[i]->optimizeTopDown();
+    inserts = 0;
+  }
 }
 
 // ---------------------------------------------------------------- placement
