@@ -175,6 +175,24 @@ class BodiesFirstWorld : public btDiscreteDynamicsWorld {
   physics_detail::BodyIslands islands_;
 };
 
+// Every surface here is frictionless, so a contact's friction row can only
+// ever hold a zero impulse and move nothing, yet Bullet solves one per contact
+// every iteration. Rows that all say so are dropped but one: the finish pass
+// reads each contact's row, and that one reads zero as well.
+class FrictionlessSolver : public btSequentialImpulseConstraintSolver {
+ protected:
+  void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override {
+    btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
+    btConstraintArray& rows = m_tmpSolverContactFrictionConstraintPool;
+    if (rows.size() <= 1 || (info.m_solverMode & SOLVER_USE_2_FRICTION_DIRECTIONS)) return;
+    for (int i = 0; i < rows.size(); ++i)
+      if (rows[i].m_friction != 0 || rows[i].m_appliedImpulse != 0) return;
+    for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i)
+      m_tmpSolverContactConstraintPool[i].m_frictionIndex = 0;
+    rows.resize(1);
+  }
+};
+
 btCollisionShape* MakeHull(const WorldShape& geom) {
   auto* hull = new btConvexHullShape();
   btConvexHullComputer shrunk;
@@ -206,7 +224,7 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   capsule_pairs = std::make_unique<physics_detail::CapsuleOnPrismPairs>(*dispatcher);
   broadphase = std::make_unique<btDbvtBroadphase>();
-  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver = std::make_unique<FrictionlessSolver>();
   world = std::make_unique<BodiesFirstWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), bodies);
   world->setGravity(Bt(gravity));
   // Statics are moved by hand (Pose); only bodies need Bullet to refresh bounds.
