@@ -1289,4 +1289,89 @@ TEST_F(PhysicsTest, RayGroupsCastTogetherGiveWhatEachGivesAlone) {
   EXPECT_EQ(met, (std::set<std::string>{"ground", "low step", "wall", "post", "zone", "ramp", "neighbour", "none"}));
 }
 
+// Bodies resting on one another form one island: it sleeps only when all of
+// them rest, and waking one wakes all. Each case starts from a crate asleep on
+// the floor with a ball asleep on it, and a lone ball asleep further off.
+TEST_F(PhysicsTest, TouchingBodiesSleepAndWakeTogether) {
+  struct Case {
+    std::string what;
+    std::function<void(Rigidbody& crate, Rigidbody& ball, Rigidbody& lone)> act;
+    bool stack_awake, lone_awake;
+  };
+  const std::vector<Case> cases = {
+      {"left alone all stay asleep", [](Rigidbody&, Rigidbody&, Rigidbody&) {}, false, false},
+      {"the crate pushed wakes the ball on it",
+       [](Rigidbody& crate, Rigidbody&, Rigidbody&) {
+         crate.velocity = {1, 0, 0};
+       },
+       true, false},
+      {"the ball pushed wakes the crate under it",
+       [](Rigidbody&, Rigidbody& ball, Rigidbody&) {
+         ball.velocity = {0.5f, 0, 0};
+       },
+       true, false},
+      {"the lone ball pushed leaves the stack asleep",
+       [](Rigidbody&, Rigidbody&, Rigidbody& lone) {
+         lone.velocity = {1, 0, 0};
+       },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene = std::make_unique<Scene>("islands");
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    const auto body = [&](const std::string& name, const glm::vec3& pos, bool box) {
+      GameObject* go = Object(name, pos);
+      auto* rb = go->AddComponent<Rigidbody>();
+      rb->use_gravity = true;
+      if (box) go->AddComponent<BoxCollider>()->size = {2, 1, 2};
+      else go->AddComponent<SphereCollider>()->radius = 0.5f;
+      return rb;
+    };
+    Rigidbody* crate = body("crate", {0, 0.55f, 0}, true);
+    Rigidbody* ball = body("ball", {0, 1.6f, 0}, false);
+    Rigidbody* lone = body("lone", {6, 0.55f, 0}, false);
+    Steps(200);
+    ASSERT_TRUE(crate->IsSleeping() && ball->IsSleeping() && lone->IsSleeping());
+    const float ball_y = ball->position().y;
+    c.act(*crate, *ball, *lone);
+    Steps(3);
+    EXPECT_EQ(!crate->IsSleeping(), c.stack_awake);
+    EXPECT_EQ(!ball->IsSleeping(), c.stack_awake);
+    EXPECT_EQ(!lone->IsSleeping(), c.lone_awake);
+    Steps(30);
+    EXPECT_NEAR(ball->position().y, ball_y, 0.03f);  // still on the crate, not sunk into it
+  }
+}
+
+// Many bodies resting at once are solved in several groups; every group must
+// hold, also while some of the bodies sleep and others land.
+TEST_F(PhysicsTest, ManyRestingBodiesAllStayOnTheFloor) {
+  Box("floor", {0, -0.5f, 0}, {100, 1, 100});
+  std::vector<Rigidbody*> balls;
+  const auto drop = [&](float z0) {
+    for (int i = 0; i < 15; ++i)
+      for (int k = 0; k < 15; ++k) {
+        GameObject* go =
+            Object("ball", {-30.0f + 4.0f * static_cast<float>(i), 1.0f, z0 + 2.0f * static_cast<float>(k)});
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->use_gravity = true;
+        go->AddComponent<SphereCollider>()->radius = 0.5f;
+        balls.push_back(rb);
+      }
+  };
+  drop(-35.0f);
+  Steps(200);
+  for (Rigidbody* rb : balls) ASSERT_TRUE(rb->IsSleeping());
+  drop(5.0f);  // a second field lands while the first sleeps
+  Steps(60);
+  int asleep = 0;
+  for (size_t i = 0; i < balls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(balls[i]->position().y, 0.5f, 0.02f);
+    asleep += balls[i]->IsSleeping();
+  }
+  EXPECT_EQ(asleep, 225);
+}
+
 }  // namespace

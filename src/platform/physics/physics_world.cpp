@@ -14,6 +14,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/body_islands.h"
 #include "platform/physics/capsule_on_prism.h"
 #include "platform/physics/dbvt_walk.h"
 #include "platform/physics/physics_world_impl.h"
@@ -151,8 +152,45 @@ class BodiesFirstWorld : public btDiscreteDynamicsWorld {
     }
   }
 
+  // Islands only ever hold moving bodies. Joints and swept contacts (neither
+  // is used) join islands too: Bullet's own pass then.
+  void calculateSimulationIslands() override {
+    own_islands_ = m_constraints.size() == 0 && m_predictiveManifolds.size() == 0;
+    if (!own_islands_) return btDiscreteDynamicsWorld::calculateSimulationIslands();
+    moving_.clear();
+    for (const auto& b : bodies_)
+      if (b && b->body && !b->body->isStaticOrKinematicObject()) moving_.push_back(b->body.get());
+    islands_.Find(*this, moving_);
+  }
+
+  void solveConstraints(btContactSolverInfo& info) override {
+    if (!own_islands_) return btDiscreteDynamicsWorld::solveConstraints(info);
+    islands_.Solve(*this, *m_constraintSolver, info, getDebugDrawer());
+  }
+
  private:
   const std::vector<std::unique_ptr<BodyEntry>>& bodies_;
+  bool own_islands_ = false;
+  std::vector<btCollisionObject*> moving_;
+  physics_detail::BodyIslands islands_;
+};
+
+// Every surface here is frictionless, so a contact's friction row can only
+// ever hold a zero impulse and move nothing, yet Bullet solves one per contact
+// every iteration. Rows that all say so are dropped but one: the finish pass
+// reads each contact's row, and that one reads zero as well.
+class FrictionlessSolver : public btSequentialImpulseConstraintSolver {
+ protected:
+  void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override {
+    btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
+    btConstraintArray& rows = m_tmpSolverContactFrictionConstraintPool;
+    if (rows.size() <= 1 || (info.m_solverMode & SOLVER_USE_2_FRICTION_DIRECTIONS)) return;
+    for (int i = 0; i < rows.size(); ++i)
+      if (rows[i].m_friction != 0 || rows[i].m_appliedImpulse != 0) return;
+    for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i)
+      m_tmpSolverContactConstraintPool[i].m_frictionIndex = 0;
+    rows.resize(1);
+  }
 };
 
 btCollisionShape* MakeHull(const WorldShape& geom) {
@@ -186,7 +224,7 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   capsule_pairs = std::make_unique<physics_detail::CapsuleOnPrismPairs>(*dispatcher);
   broadphase = std::make_unique<btDbvtBroadphase>();
-  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver = std::make_unique<FrictionlessSolver>();
   world = std::make_unique<BodiesFirstWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), bodies);
   world->setGravity(Bt(gravity));
   // Statics are moved by hand (Pose); only bodies need Bullet to refresh bounds.
@@ -384,7 +422,7 @@ void PhysicsWorld::Impl::InsertLeaf(ColliderEntry& e) {
   e.tree = e.collider->is_trigger ? physics_detail::kTriggerTree : physics_detail::kStaticTree;
   e.leaf = trees[e.tree]->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
   if (e.tree == physics_detail::kStaticTree) ++static_generation;
-  ++inserts_since_optimize;
+  ++inserts_since_optimize[e.tree];
 }
 
 void PhysicsWorld::Impl::RemoveLeaf(ColliderEntry& e) {
@@ -401,7 +439,7 @@ void PhysicsWorld::Impl::MoveLeaf(ColliderEntry& e, physics_detail::QueryTree tr
   e.leaf = trees[tree]->insert(btDbvtVolume::FromMM(Bt(e.bounds.min()), Bt(e.bounds.max())), &e);
   if (tree == physics_detail::kStaticTree) ++static_generation;
   if (tree == physics_detail::kBodyTree) ++body_generation;
-  ++inserts_since_optimize;
+  ++inserts_since_optimize[tree];
 }
 
 void PhysicsWorld::Impl::UpdateLeaf(ColliderEntry& e) {
@@ -420,10 +458,15 @@ void PhysicsWorld::Impl::UpdateLeaf(ColliderEntry& e) {
 }
 
 // A tree grown one insert at a time is slow to search: rebuild it after many.
+// Only that tree: the creatures' parts going to the body tree at the start
+// left the far larger static tree to be rebuilt for nothing.
 void PhysicsWorld::Impl::OptimizeTree() {
-  if (inserts_since_optimize < 64 || inserts_since_optimize * 8 < entries.size()) return;
-  for (auto& t : trees) t->optimizeTopDown();
-  inserts_since_optimize = 0;
+  for (int i = 0; i < physics_detail::kTreeCount; ++i) {
+    size_t& inserts = inserts_since_optimize[i];
+    if (inserts < 64 || inserts * 8 < static_cast<size_t>(trees[i]->m_leaves)) continue;
+    trees[i]->optimizeTopDown();
+    inserts = 0;
+  }
 }
 
 // ---------------------------------------------------------------- placement
@@ -777,12 +820,6 @@ template <class Ok> bool AnyLeafFails(const btDbvtNode* root, const btDbvtVolume
                                            [&](void* data) { return ok(static_cast<const ColliderEntry*>(data)); });
 }
 
-using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
-
-ObjectPair Ordered(const btCollisionObject* a, const btCollisionObject* b) {
-  return std::less<>()(a, b) ? ObjectPair(a, b) : ObjectPair(b, a);
-}
-
 // Whether two convex objects stay apart while `a` moves by `move` against `b`
 // and each turns by up to `turn` at its surface (margins included). Along the
 // line between their nearest points the move may close at most the gap, so
@@ -818,12 +855,36 @@ btScalar TurnReach(const btRigidBody& body, float dt) {
 // normal (on b, toward a) and how much further apart they could be and still
 // touch at the next search.
 struct Touch {
-  ObjectPair key;
   const btCollisionObject* a = nullptr;
-  btVector3 normal;
+  btVector3 normal{0, 0, 0};
   btScalar slack = 0;
-  bool operator<(const Touch& o) const { return key != o.key ? key < o.key : slack < o.slack; }
 };
+
+// The last search's contact between two convex objects, from the pair Bullet
+// keeps for them (one manifold each); false when they do not touch.
+bool Touching(btOverlappingPairCache& pairs, const btCollisionObject& x, const btCollisionObject& y, Touch& out) {
+  auto* px = const_cast<btBroadphaseProxy*>(x.getBroadphaseHandle());
+  auto* py = const_cast<btBroadphaseProxy*>(y.getBroadphaseHandle());
+  if (!px || !py) return false;
+  const btBroadphasePair* pair = pairs.findPair(px, py);
+  if (!pair || !pair->m_algorithm) return false;
+  static thread_local btManifoldArray manifolds;
+  manifolds.resize(0);
+  pair->m_algorithm->getAllContactManifolds(manifolds);
+  bool found = false;
+  for (int i = 0; i < manifolds.size(); ++i) {
+    const btPersistentManifold* m = manifolds[i];
+    if (m->getNumContacts() == 0) continue;
+    int nearest = 0;
+    for (int k = 1; k < m->getNumContacts(); ++k)
+      if (m->getContactPoint(k).getDistance() < m->getContactPoint(nearest).getDistance()) nearest = k;
+    const btManifoldPoint& pt = m->getContactPoint(nearest);
+    const btScalar slack = m->getContactBreakingThreshold() - pt.getDistance();
+    if (!found || slack < out.slack) out = {m->getBody0(), pt.m_normalWorldOnB, slack};
+    found = true;
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -861,19 +922,7 @@ int PhysicsWorld::Impl::SubstepsFor(float dt) const {
   if (fastest > kSubstepMove || sliding.empty())
     return std::clamp(static_cast<int>(std::ceil(fastest / kSubstepMove)), 1, kMaxSubsteps);
 
-  static thread_local std::vector<Touch> touching;
-  touching.clear();
-  for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
-    const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-    if (m->getNumContacts() == 0) continue;
-    int nearest = 0;
-    for (int k = 1; k < m->getNumContacts(); ++k)
-      if (m->getContactPoint(k).getDistance() < m->getContactPoint(nearest).getDistance()) nearest = k;
-    const btManifoldPoint& pt = m->getContactPoint(nearest);
-    touching.push_back({Ordered(m->getBody0(), m->getBody1()), m->getBody0(), pt.m_normalWorldOnB,
-                        m->getContactBreakingThreshold() - pt.getDistance()});
-  }
-  std::sort(touching.begin(), touching.end());
+  btOverlappingPairCache& pairs = *broadphase->getOverlappingPairCache();
   // What the last step moved it by (Bullet's pose follows the velocity it left).
   const auto last_move = [dt](const btCollisionObject* o) {
     if (o->getUserIndex() != physics_detail::kBodyObject) return btVector3(0, 0, 0);
@@ -888,11 +937,8 @@ int PhysicsWorld::Impl::SubstepsFor(float dt) const {
       else if (e->placement == Placement::BodyPart && e->body->body && !e->body->compound && !e->body->kinematic)
         other = e->body->body.get();
       else return false;
-      Touch probe;
-      probe.key = Ordered(self, other);
-      probe.slack = -BT_LARGE_FLOAT;  // the pair's first record, the one with least slack
-      const auto it = std::lower_bound(touching.begin(), touching.end(), probe);
-      if (it == touching.end() || it->key != probe.key) {
+      Touch touch;
+      if (!Touching(pairs, *self, *other, touch)) {
         // Not touching: fine while this step's moves cannot close the gap.
         btVector3 closing = Bt(step);
         btScalar turn = TurnReach(*b->body, dt);
@@ -903,9 +949,9 @@ int PhysicsWorld::Impl::SubstepsFor(float dt) const {
         }
         return StaysApart(*self, *other, closing, turn);
       }
-      const btCollisionObject* a = it->a;
+      const btCollisionObject* a = touch.a;
       const btCollisionObject* bb = a == self ? other : self;
-      return (last_move(a) - last_move(bb)).dot(it->normal) < 0.5f * it->slack;
+      return (last_move(a) - last_move(bb)).dot(touch.normal) < 0.5f * touch.slack;
     };
     btVector3 lo, hi;
     b->body->getCollisionShape()->getAabb(b->body->getWorldTransform(), lo, hi);

@@ -236,7 +236,7 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> collider_list;
   bool collider_list_dirty = false;
   uint64_t next_serial = 1;
-  size_t inserts_since_optimize = 0;
+  size_t inserts_since_optimize[physics_detail::kTreeCount] = {};
   std::vector<physics_detail::TriggerContact> contacts;  // touching after the last step
   // Bumped whenever the static tree changes; the near statics go with it.
   uint64_t static_generation = 0;
