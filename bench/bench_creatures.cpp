@@ -92,10 +92,11 @@ void BM_IslandFrame(benchmark::State& state) {
 // code is timed over the same play and not over a later, different one.
 BENCHMARK(BM_IslandFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
-// The same 200 spread up to `range` units round the player: 28 keeps every
+// The same 200 spread up to `range` units round the player: 28 starts every
 // one inside the active area (40 round a point 10 ahead of the camera's), in
-// a herd less packed than the 18 above; 90 is wildlife across the island,
-// where most sleep or are beyond the area.
+// a herd less packed than the 18 above, and as they play many flee or wander
+// out of it (the end counters say how many); 90 is wildlife across the
+// island, where most sleep or are beyond the area within the first second.
 void BM_IslandFrameSpread(benchmark::State& state) {
   AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
   LoadIsland(200, static_cast<float>(state.range(0)));
