@@ -760,16 +760,21 @@ void PhysicsWorld::Impl::SyncAll() {
   for (ColliderEntry* e : fresh) SyncCollider(*e);
   for (ColliderEntry* e : revised) SyncCollider(*e);
   // Nearly every slot is scenery that did not move, so the walk is one cache
-  // miss per transform (its stamp sits at its end): ask for them ahead.
+  // miss per transform (its stamp sits at its end): ask for them ahead. A
+  // removed slot's null is asked for too; a prefetch never faults.
   constexpr size_t kAhead = 12;
   const size_t n = sync.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n)
-      if (const Transform* ahead = sync[i + kAhead].xform)
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(Transform) - 16);
+  const auto check = [&](size_t i) {
     const physics_detail::SyncSlot& s = sync[i];
     if (s.xform && (s.watch || s.xform->change_count() != s.seen_change)) SyncCollider(*entries[i]);
+  };
+  size_t i = 0;
+  for (; i + kAhead < n; ++i) {
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(sync[i + kAhead].xform) + sizeof(Transform) - 16));
+    check(i);
   }
+  for (; i < n; ++i) check(i);
   // In enabling order, as Bullet's results depend on it.
   std::sort(pending.begin(), pending.end(),
             [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
