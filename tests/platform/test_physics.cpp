@@ -1374,4 +1374,66 @@ TEST_F(PhysicsTest, ManyRestingBodiesAllStayOnTheFloor) {
   EXPECT_EQ(asleep, 225);
 }
 
+// A collider that game code moves between steps belongs to the body its
+// object now hangs under. A cart driven at a wall carries a bumper two units
+// ahead: while the bumper is the cart's it reaches the wall first; once it
+// belongs to something else it stays in the cart's way (or, a kinematic body
+// still carried by the cart's transform, passes into the wall).
+TEST_F(PhysicsTest, MovedCollidersBelongToTheBodyTheyNowHangUnder) {
+  struct Case {
+    std::string what;
+    std::function<void(GameObject& cart, GameObject& bumper, GameObject& truck)> change;
+    float cart_stops_at;  // x, from the cart's start
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", [](GameObject&, GameObject&, GameObject&) {}, 7.0f},
+      {"the cart is put back by hand",
+       [](GameObject& cart, GameObject&, GameObject&) {
+         cart.transform().Translate({-2, 0, 0});
+       },
+       7.0f},
+      {"the cart is turned by hand and back",
+       [](GameObject& cart, GameObject&, GameObject&) {
+         cart.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), kUp));
+       },
+       7.0f},
+      {"the bumper is hung under a kinematic truck",
+       [](GameObject&, GameObject& bumper, GameObject& truck) { bumper.transform().SetParent(&truck.transform()); },
+       1.0f},
+      {"the bumper is let go as scenery",
+       [](GameObject&, GameObject& bumper, GameObject&) { bumper.transform().SetParent(nullptr); }, 1.0f},
+      {"the bumper gets a kinematic body of its own",
+       [](GameObject&, GameObject& bumper, GameObject&) { bumper.AddComponent<Rigidbody>()->is_kinematic = true; },
+       9.0f},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const glm::vec3 at(0, 0, 20.0f * static_cast<float>(i));
+    Box("wall", at + glm::vec3(10, 0, 0), {1, 4, 4});
+    GameObject* cart = Object("cart", at);
+    auto* rb = cart->AddComponent<Rigidbody>();
+    rb->freeze_rotation_x = rb->freeze_rotation_y = rb->freeze_rotation_z = true;
+    cart->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    GameObject* bumper = Object("bumper", at + glm::vec3(2, 0, 0), cart);
+    bumper->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    GameObject* truck = Object("truck", at + glm::vec3(0, 0, 8));
+    truck->AddComponent<Rigidbody>()->is_kinematic = true;
+    truck->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    Steps(1);
+    c.change(*cart, *bumper, *truck);
+    Steps(1);
+    if (c.what == "the cart is turned by hand and back") {
+      cart->transform().SetRotation(glm::quat(1, 0, 0, 0));
+      Steps(1);
+    }
+    Drive(rb)->wanted = {5, 0, 0};
+    Steps(150);  // far more than the way to the wall
+    EXPECT_NEAR(cart->transform().position().x, c.cart_stops_at, 0.1f) << c.what;
+    // Queries find the bumper where its object is.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(bumper->transform().position() + glm::vec3(0, 5, 0), -kUp, hit, 10)) << c.what;
+    EXPECT_EQ(hit.collider->gameObject().name, "bumper") << c.what;
+  }
+}
+
 }  // namespace

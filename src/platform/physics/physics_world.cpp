@@ -319,6 +319,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
   b->rb = &rb;
   b->index = m.bodies.size();
   rb.entry_ = b.get();
+  ++m.rigidbody_generation;
   m.bodies.push_back(std::move(b));
   // Colliders below may belong to this body now; they are placed again at the next sync.
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
@@ -334,6 +335,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
   members.insert(members.end(), b->triggers.begin(), b->triggers.end());
   for (ColliderEntry* e : members) m.Unplace(*e);
   rb.entry_ = nullptr;
+  ++m.rigidbody_generation;
   m.bodies[b->index].reset();
   ++m.body_holes;
 }
@@ -479,6 +481,8 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e) {
   Rigidbody* rb = e.collider->attachedRigidbody();
   BodyEntry* b = rb ? rb->entry_ : nullptr;
   e.body = b;
+  e.on_body_object = rb && &rb->gameObject() == &e.collider->gameObject();
+  e.owner_generation = rigidbody_generation;
   e.trigger = e.collider->is_trigger;
   MoveLeaf(e, e.trigger ? physics_detail::kTriggerTree : b ? physics_detail::kBodyTree : physics_detail::kStaticTree);
   btCollisionObject& obj = *e.object;
@@ -715,11 +719,18 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
   if (moved) {
     Pose(e);
     const bool placed_on_body = e.placement == Placement::BodyPart || e.placement == Placement::BodyTrigger;
-    if (e.placement == Placement::Static || placed_on_body) {
+    // Looking for the owner walks the parents' components: skipped when it
+    // cannot have changed.
+    const bool owner_known = placed_on_body && e.on_body_object && e.owner_generation == rigidbody_generation;
+    if ((e.placement == Placement::Static || placed_on_body) && !owner_known) {
       Rigidbody* rb = c.attachedRigidbody();
       if ((rb ? rb->entry_ : nullptr) != e.body) Unplace(e);
+      else if (placed_on_body) e.owner_generation = rigidbody_generation;
     }
-    if (e.placement == Placement::BodyPart) {
+    // A part on the body's own root object keeps its place on it: its centre
+    // or scale changing rebuilds the shape above, and with no parent no shear
+    // can turn its centre about. Only rounding is left, far inside Near.
+    if (e.placement == Placement::BodyPart && !(owner_known && !t.parent())) {
       const Transform& bt = e.body->rb->transform();
       const glm::quat inv = glm::conjugate(bt.rotation());
       if (!Near(inv * (e.geom.position - bt.position()), e.local_position) ||
@@ -748,10 +759,22 @@ void PhysicsWorld::Impl::SyncAll() {
   // only when their transform moved (or their shape is watched).
   for (ColliderEntry* e : fresh) SyncCollider(*e);
   for (ColliderEntry* e : revised) SyncCollider(*e);
-  for (size_t i = 0; i < sync.size(); ++i) {
+  // Nearly every slot is scenery that did not move, so the walk is one cache
+  // miss per transform (its stamp sits at its end): ask for them ahead. A
+  // removed slot's null is asked for too; a prefetch never faults.
+  constexpr size_t kAhead = 12;
+  const size_t n = sync.size();
+  const auto check = [&](size_t i) {
     const physics_detail::SyncSlot& s = sync[i];
     if (s.xform && (s.watch || s.xform->change_count() != s.seen_change)) SyncCollider(*entries[i]);
+  };
+  size_t i = 0;
+  for (; i + kAhead < n; ++i) {
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(sync[i + kAhead].xform) + sizeof(Transform) - 16));
+    check(i);
   }
+  for (; i < n; ++i) check(i);
   // In enabling order, as Bullet's results depend on it.
   std::sort(pending.begin(), pending.end(),
             [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });

@@ -100,6 +100,11 @@ struct ColliderEntry {
   Placement placement = Placement::Pending;
   BodyEntry* body = nullptr;
   bool trigger = false;  // is_trigger when placed
+  // The body's Rigidbody is on this collider's own object, and no Rigidbody
+  // came or went since that was found (Impl::rigidbody_generation): a move
+  // cannot have changed which body it belongs to.
+  bool on_body_object = false;
+  uint64_t owner_generation = 0;
   // BodyPart: the pose in the body's frame when the compound was built.
   glm::vec3 local_position{0.0f};
   glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -242,6 +247,8 @@ struct PhysicsWorld::Impl {
   uint64_t static_generation = 0;
   uint64_t near_statics_generation = 0;
   uint64_t query_clock = 0;
+  // Bumped whenever a Rigidbody joins or leaves the world.
+  uint64_t rigidbody_generation = 0;
   // Bumped whenever a leaf of the body tree comes, goes or moves.
   uint64_t body_generation = 0;
   physics_detail::SortedLeaves body_leaves;
