@@ -70,6 +70,9 @@ class Transform {
   // pushes moved statics and kinematics by comparing it). Compare for equality
   // only: it is the latest stamp on the chain up to the root, not a count.
   uint32_t change_count() const { return static_cast<uint32_t>(dirty_ ? ChainStamp() : chain_stamp_); }
+  // What change_count() reads first, for a walk over many transforms that
+  // asks for their lines ahead.
+  const void* change_stamp_address() const { return &chain_stamp_; }
 
  private:
   friend class Scene;

@@ -760,8 +760,8 @@ void PhysicsWorld::Impl::SyncAll() {
   for (ColliderEntry* e : fresh) SyncCollider(*e);
   for (ColliderEntry* e : revised) SyncCollider(*e);
   // Nearly every slot is scenery that did not move, so the walk is one cache
-  // miss per transform (its stamp sits at its end): ask for them ahead. A
-  // removed slot's null is asked for too; a prefetch never faults.
+  // miss per transform: ask for their stamps ahead. A removed slot's null is
+  // never read.
   constexpr size_t kAhead = 12;
   const size_t n = sync.size();
   const auto check = [&](size_t i) {
@@ -770,8 +770,7 @@ void PhysicsWorld::Impl::SyncAll() {
   };
   size_t i = 0;
   for (; i + kAhead < n; ++i) {
-    __builtin_prefetch(
-        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(sync[i + kAhead].xform) + sizeof(Transform) - 16));
+    if (const Transform* ahead = sync[i + kAhead].xform) __builtin_prefetch(ahead->change_stamp_address());
     check(i);
   }
   for (; i < n; ++i) check(i);
