@@ -6,28 +6,16 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/asset_database.h"
-#include "platform/files.h"
 #include "platform/input/input.h"
-#include "platform/log.h"
 #include "platform/scene_manager.h"
+#include "shipped_scene.h"
 
 using namespace hollowfen;
 
 namespace {
 
 void SceneFrame(benchmark::State& state, const std::string& scene) {
-  const auto data = std::filesystem::temp_directory_path() / ("hf_bench_scene_" + scene);
-  std::filesystem::remove_all(data);
-  Files::SetDataFolder(data);
-  Log::SetQuiet(true);
-  AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
-  Input::SetScreenSize(1280, 720);
-  SceneManager::Load(scene);
-  for (int i = 0; i < 120; ++i) {
-    Input::BeginFrame();
-    SceneManager::Frame(1.0f / 60.0f);
-  }
+  const auto data = bench::StartShippedScene(scene, "scene", 120);
   for (auto _ : state) {
     Input::BeginFrame();
     SceneManager::Frame(1.0f / 60.0f);

@@ -9,29 +9,16 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/asset_database.h"
 #include "platform/canvas/event_system.h"
-#include "platform/files.h"
-#include "platform/input/input.h"
-#include "platform/log.h"
 #include "platform/scene_manager.h"
+#include "shipped_scene.h"
 
 using namespace hollowfen;
 
 namespace {
 
 void PointerOverUI(benchmark::State& state, const std::string& scene) {
-  const auto data = std::filesystem::temp_directory_path() / ("hf_bench_ui_pointer_" + scene);
-  std::filesystem::remove_all(data);
-  Files::SetDataFolder(data);
-  Log::SetQuiet(true);
-  AssetDatabase::Load(HOLLOWFEN_DEFAULT_CONTENT);
-  Input::SetScreenSize(1280, 720);
-  SceneManager::Load(scene);
-  for (int i = 0; i < 60; ++i) {
-    Input::BeginFrame();
-    SceneManager::Frame(1.0f / 60.0f);
-  }
+  const auto data = bench::StartShippedScene(scene, "ui_pointer", 60);
   const glm::vec2 points[] = {{0, 0},     {640, 360}, {40, 680},   {1240, 40},
                               {640, 700}, {200, 360}, {1100, 600}, {900, 100}};
   size_t i = 0;
