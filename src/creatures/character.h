@@ -159,8 +159,9 @@ class Character : public Component {
   void OnDestroy() override;
 
  private:
-  bool DetectGrounded();
-  bool DetectFronted();
+  void DetectGroundAndFront();
+  bool DetectGrounded(const glm::vec3& pos, const RaycastHit* hits);  // the five ground rays' hits
+  bool DetectFronted(bool cast, const RaycastHit* hits);              // the three front rays' hits
   void UpdateAvoidance(float dt);
   void TrackTarget();
   void UpdateAttack();

@@ -34,8 +34,7 @@ void Character::FixedUpdate() {
   const TheGame* game = TheGame::Get();
   if (game && game->paused) return;
   const float dt = Time::deltaTime();
-  is_grounded = DetectGrounded();
-  is_fronted = DetectFronted();
+  DetectGroundAndFront();
   if (!move_enabled) return;
 
   const glm::vec3 pos = transform().position();
@@ -120,32 +119,14 @@ void Character::UpdateAvoidance(float dt) {
 
 namespace {
 
-// The front rays of a creature, as DetectFronted casts them.
+// Three rays ahead along the way to the next point: centre, 45 degrees left
+// and right.
 struct FrontRays {
   Ray rays[3];
   float length = 0.0f;
   bool any = false;  // false: no way ahead, nothing to cast
 };
 
-// FixedUpdate asks for the ground, then at once for the front: the ground
-// rays take the front rays along (one search of the world for both) and the
-// front check takes their hits if it asks for the very same rays next.
-struct CastFront {
-  const Character* by = nullptr;
-  FrontRays front;
-  RaycastHit hits[3];
-};
-CastFront cast_front;
-
-bool SameRays(const FrontRays& a, const FrontRays& b) {
-  if (a.any != b.any || a.length != b.length) return false;
-  for (int i = 0; i < 3; ++i)
-    if (a.rays[i].origin != b.rays[i].origin || a.rays[i].direction != b.rays[i].direction) return false;
-  return true;
-}
-
-// Three rays ahead along the way to the next point: centre, 45 degrees left
-// and right. What is being followed or attacked does not block.
 FrontRays FrontRaysOf(const glm::vec3& position, const glm::vec3& next, const Destructible* d) {
   FrontRays f;
   const glm::vec3 dir = SafeNormalize(next - position);
@@ -162,32 +143,37 @@ FrontRays FrontRaysOf(const glm::vec3& position, const glm::vec3& next, const De
 
 }  // namespace
 
-// Five rays down from the top of the body; the ground height is the mean of
-// what they met, with the position's own height as a sixth sample.
-bool Character::DetectGrounded() {
+// The five ground rays and the three front rays go out together: one search
+// of the world for all eight.
+void Character::DetectGroundAndFront() {
   const glm::vec3 pos = transform().position();
+  // Five rays down from the top of the body.
   const glm::vec3 center = pos + glm::vec3(bounds_center_offset.x, 0.0f, bounds_center_offset.z);
   const float start_y = pos.y + bounds_extent.y;
   const float radius = (bounds_extent.x + bounds_extent.z) * 0.5f;
   const float length = bounds_extent.y + ground_detect_dist;
   const glm::vec3 offsets[] = {{0, 0, 0}, {-radius, 0, 0}, {radius, 0, 0}, {0, 0, radius}, {0, 0, -radius}};
-
   Ray rays[5];
   for (int i = 0; i < 5; ++i) rays[i] = {glm::vec3(center.x + offsets[i].x, start_y, center.z + offsets[i].z), kDown};
-  RaycastHit hits[5];
-  cast_front.by = nullptr;
-  cast_front.front = FrontRaysOf(pos, current_move_target_next, destruct.get());
-  const RayBatch batches[] = {
-      {rays, length, ground_layer, true, hits},
-      {cast_front.front.rays, cast_front.front.length, LayerMask::kDefaultRaycastLayers, true, cast_front.hits}};
-  Physics::RaycastPast(transform(), std::span(batches).first(cast_front.front.any ? 2 : 1));
-  cast_front.by = this;
+  RaycastHit ground[5];
+  const FrontRays front = FrontRaysOf(pos, current_move_target_next, destruct.get());
+  RaycastHit ahead[3];
+  const RayBatch batches[] = {{rays, length, ground_layer, true, ground},
+                              {front.rays, front.length, LayerMask::kDefaultRaycastLayers, true, ahead}};
+  Physics::RaycastPast(transform(), std::span(batches).first(front.any ? 2 : 1));
+  is_grounded = DetectGrounded(pos, ground);
+  is_fronted = DetectFronted(front.any, ahead);
+}
+
+// The ground height is the mean of what the five rays met, with the
+// position's own height as a sixth sample.
+bool Character::DetectGrounded(const glm::vec3& pos, const RaycastHit* hits) {
   bool any = false;
   float sum = pos.y;
-  for (const RaycastHit& hit : hits) {
+  for (int i = 0; i < 5; ++i) {
     float height = pos.y;
-    if (hit.collider) {
-      height = hit.point.y;
+    if (hits[i].collider) {
+      height = hits[i].point.y;
       any = true;
     }
     sum += height;
@@ -197,17 +183,12 @@ bool Character::DetectGrounded() {
   return true;
 }
 
-bool Character::DetectFronted() {
-  const FrontRays front = FrontRaysOf(transform().position(), current_move_target_next, destruct.get());
+// What is being followed or attacked does not block.
+bool Character::DetectFronted(bool cast, const RaycastHit* found) {
   is_fronted_center = is_fronted_left = is_fronted_right = false;
   front_dist = 0.0f;
-  if (!front.any) return false;
+  if (!cast) return false;
   const GameObject* t = target.get();
-  RaycastHit found[3];
-  if (cast_front.by == this && SameRays(cast_front.front, front))
-    std::copy(cast_front.hits, cast_front.hits + 3, found);
-  else Physics::RaycastPast(transform(), front.rays, front.length, LayerMask::kDefaultRaycastLayers, true, found);
-  cast_front.by = nullptr;
   bool* flags[] = {&is_fronted_center, &is_fronted_left, &is_fronted_right};
   float total = 0.0f;
   int hits = 0;

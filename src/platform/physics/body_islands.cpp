@@ -89,10 +89,8 @@ void BodyIslands::Solve(btCollisionWorld& world, btConstraintSolver& solver, con
   }
 
   manifolds_.resize(0);
-  const bool deterministic = world.getDispatchInfo().m_deterministicOverlappingPairs;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    if (deterministic && m->getNumContacts() == 0) continue;
     auto* a = const_cast<btCollisionObject*>(m->getBody0());
     auto* b = const_cast<btCollisionObject*>(m->getBody1());
     if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
@@ -102,16 +100,7 @@ void BodyIslands::Solve(btCollisionWorld& world, btConstraintSolver& solver, con
     if (dispatcher.needsResponse(a, b)) manifolds_.push_back({IslandOf(m), m});
   }
   // Bullet's own sort on the same keys: equal keys end in the same order.
-  if (deterministic)
-    manifolds_.quickSort([](const Keyed& l, const Keyed& r) {
-      if (l.island != r.island) return l.island < r.island;
-      const int l0 = l.manifold->getBody0()->getBroadphaseHandle()->m_uniqueId;
-      const int r0 = r.manifold->getBody0()->getBroadphaseHandle()->m_uniqueId;
-      if (l0 != r0) return l0 < r0;
-      return l.manifold->getBody1()->getBroadphaseHandle()->m_uniqueId <
-             r.manifold->getBody1()->getBroadphaseHandle()->m_uniqueId;
-    });
-  else manifolds_.quickSort([](const Keyed& l, const Keyed& r) { return l.island < r.island; });
+  manifolds_.quickSort([](const Keyed& l, const Keyed& r) { return l.island < r.island; });
 
   // Awake islands go to the solver in batches of at least the solver's batch size.
   const int count = manifolds_.size();

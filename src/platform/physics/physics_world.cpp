@@ -152,10 +152,11 @@ class BodiesFirstWorld : public btDiscreteDynamicsWorld {
     }
   }
 
-  // Islands only ever hold moving bodies. Joints and swept contacts (neither
-  // is used) join islands too: Bullet's own pass then.
+  // Islands only ever hold moving bodies. Joints, swept contacts and the
+  // sorted contact order (none is used) are Bullet's own pass's business.
   void calculateSimulationIslands() override {
-    own_islands_ = m_constraints.size() == 0 && m_predictiveManifolds.size() == 0;
+    own_islands_ = m_constraints.size() == 0 && m_predictiveManifolds.size() == 0 &&
+                   !getDispatchInfo().m_deterministicOverlappingPairs;
     if (!own_islands_) return btDiscreteDynamicsWorld::calculateSimulationIslands();
     moving_.clear();
     for (const auto& b : bodies_)
