@@ -26,11 +26,8 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
 
 void Physics::RaycastPast(const Transform& self, std::span<const Ray> rays, float max_distance, int layer_mask,
                           bool ignore_triggers, std::span<RaycastHit> hits) {
-  if (PhysicsWorld* world = CurrentWorld()) {
-    world->RaycastMany(rays, max_distance, layer_mask, ignore_triggers, &self, hits);
-    return;
-  }
-  for (size_t i = 0; i < rays.size() && i < hits.size(); ++i) hits[i] = RaycastHit{};
+  const RayBatch batch{rays, max_distance, layer_mask, ignore_triggers, hits};
+  RaycastPast(self, std::span(&batch, 1));
 }
 
 void Physics::RaycastPast(const Transform& self, std::span<const RayBatch> batches) {

@@ -372,14 +372,10 @@ void PhysicsWorld::RaycastMany(std::span<const RayBatch> batches, const Transfor
   static thread_local std::vector<Candidate> candidates;
   candidates.clear();
   for (const ColliderEntry* e : found) {
-    const Collider* c = e->collider;
-    if (!c || !e->shape || (ignore && e->xform->IsChildOf(ignore))) continue;
-    const int layer = c->gameObject().layer;
+    if (!e->collider || !e->shape || (ignore && e->xform->IsChildOf(ignore))) continue;
     uint32_t takes = 0;
     for (size_t b = 0; b < batches.size(); ++b)
-      if ((wanted >> b & 1u) && !(batches[b].ignore_triggers && c->is_trigger) &&
-          LayerMask::Contains(batches[b].layer_mask, layer))
-        takes |= 1u << b;
+      if ((wanted >> b & 1u) && Accepts(*e, batches[b].layer_mask, batches[b].ignore_triggers)) takes |= 1u << b;
     if (!takes) continue;
     candidates.push_back({e, e->bounds.min(), e->bounds.max(), takes});
   }
